@@ -1,6 +1,6 @@
 // The main window: construction from its form resource, its place on the screen, the six
 // monitoring tables, what the link asks of its window (status panels, error boxes, the
-// hourglass) and the request operations the other windows call on FMain.
+// hourglass) and the request operations the other windows call through TStationAccess.
 #include "app/Main1.h"
 
 #include "app/AppConsts.h"
@@ -19,17 +19,15 @@
 #include "ui/Dialogs.h"
 
 #include <cassert>
-#include <cstdio>
-#include <cstdlib>
 
 TFMain* FMain = nullptr;
 
-namespace {
-
-std::function<void(int)>& ExitHandler() {
-  static std::function<void(int)> handler;
-  return handler;
+TStationAccess& StationAccess() {
+  assert(FMain != nullptr && "the start-up creates the main window first");
+  return *FMain;
 }
+
+namespace {
 
 // The component of the form resource, of the expected class; a resource that lacks it is broken.
 template <class T>
@@ -40,34 +38,7 @@ void Bind(TComponent* form, T*& member, const char* name) {
                               .arg(form->GetName(), String::fromLatin1(name)));
 }
 
-void LogLine(const String& caption, const String& text) {
-  // One line per box, even for texts that hold line breaks.
-  String line = caption + QStringLiteral(": ") + text;
-  line.replace(QLatin1Char('\r'), QString());
-  line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-  std::fflush(stderr);
-}
-
 }  // namespace
-
-void ExitProgram(int code) {
-  if (!ExitHandler()) std::exit(code);
-  ExitHandler()(code);
-  throw EProgramExit(code);
-}
-
-void SetExitHandler(std::function<void(int)> handler) { ExitHandler() = std::move(handler); }
-
-int ShowBox(const String& text, const String& caption, int flags) {
-  LogLine(caption, text);
-  return MessageBox(nullptr, text, caption, flags);
-}
-
-void ShowMessageLogged(const String& text) {
-  LogLine(Application ? Application->GetTitle() : String(), text);
-  ShowMessage(text);
-}
 
 TFMain::TFMain(TComponent* aOwner) : TForm(aOwner), FLink(std::make_unique<TStationLink>(*this)) {
   LoadFromResource(QStringLiteral(":/forms/FMain.dfm"));
@@ -132,6 +103,23 @@ void TFMain::PrepareTables() {
 }
 
 std::array<TMemTableEh*, 6> TFMain::MonitorTables() const { return {tMon, tDop, mtErr, tACP, tReg, mtDT}; }
+
+TMemTableEh* TFMain::MonitorTable(TMonitorTable table) const {
+  switch (table) {
+    case TMonitorTable::tMon: return tMon;
+    case TMonitorTable::tDop: return tDop;
+    case TMonitorTable::mtDT: return mtDT;
+    case TMonitorTable::mtErr: return mtErr;
+    case TMonitorTable::tACP: return tACP;
+    case TMonitorTable::tReg: return tReg;
+  }
+  assert(false && "every table has its component");
+  return nullptr;
+}
+
+void TFMain::SetMonitoringTimer(bool enabled) { Timer1->SetEnabled(enabled); }
+
+String TFMain::TypeCaption() const { return lTyp->GetCaption(); }
 
 void TFMain::EditMonitorTables() {
   for (TMemTableEh* table : MonitorTables()) table->Edit();

@@ -2,11 +2,13 @@
 // monitoring tables and grids, and the buttons that open the other windows.
 //
 // TFMain owns the one serial link of the program; every other window reaches the station
-// through FMain's request operations and block readers and reads the link state kept here
-// (scale factors, synchronisation mode, meter constant, damaged-block mask, access level).
+// through TStationAccess (MainServices.h), which TFMain implements: its request operations and
+// block readers and the link state kept here (scale factors, synchronisation mode, meter
+// constant, damaged-block mask, access level).
 // Failures are return codes: requests 0 / 0xFFFF, block readers 0 / 1 / 2, writers 0 / 4 / 8.
 #pragma once
 
+#include "app/MainServices.h"
 #include "app/StationLink.h"
 #include "app/TableChangeWatch.h"
 #include "db/DataSource.h"
@@ -22,93 +24,12 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-// Block reader results.
-inline constexpr int kBlockDone = 0;
-inline constexpr int kBlockReadFailed = 1;
-inline constexpr int kBlockChecksumBad = 2;
-// Block writer results.
-inline constexpr int kBlockEraseFailed = 4;
-inline constexpr int kBlockWriteFailed = 8;
-// A writer refused a value its block cannot hold (the operator was told which one); nothing
-// was erased or written.
-inline constexpr int kBlockValueRefused = 16;
-
-// BadBlockMask bits, one per stored-settings block.
-inline constexpr uint32_t kBadMeasurerCorrection = 0x01;
-inline constexpr uint32_t kBadRegulators = 0x02;
-inline constexpr uint32_t kBadTemperatureSensors = 0x04;
-inline constexpr uint32_t kBadProtections = 0x08;
-inline constexpr uint32_t kBadIntermittentMode = 0x10;
-inline constexpr uint32_t kBadSyncMode = 0x20;
-inline constexpr uint32_t kBadMeter = 0x40;
-inline constexpr uint32_t kBadFactoryCorrection = 0x80;
-inline constexpr uint32_t kBadUpperLevelCoefficients = 0x100;
-inline constexpr uint32_t kBadStationInfo = 0x200;  // unit n: kBadStationInfo << n
-inline constexpr uint32_t kBadCodeTable = 0x1000;   // temperature channel n: kBadCodeTable << n
-
-// Synchronisation modes.
-inline constexpr int kSyncSingle = 0;
-inline constexpr int kSyncLeading = 53;
-inline constexpr int kSyncLed = 202;
-
-// The block checksum: the 16-bit sum of the record bytes XOR 0xA3E5, stored little-endian
-// right after the record.
-uint16_t BlockChecksum(const uint8_t* record, int count);
-// Whether the word after the count record bytes is their block checksum.
-bool BlockChecksumMatches(const uint8_t* record, int count);
-// The 16-bit word at bytes[at], stored low byte first.
-uint16_t WordAt(const uint8_t* bytes, int at);
-// Stores the low 16 bits of value at bytes[at], low byte first.
-void PutWord(uint8_t* bytes, int at, uint32_t value);
-
 struct TMonitorDecode;
-
-// Identity of one unit (0 the station, 1 module 1, 2 module 2) as its information block holds it.
-// Texts are decoded from code page 1251 with their stated lengths, up to the first zero byte.
-struct TUnitInfo {
-  String TypeName;      // type designation, 32 characters (blank padding kept as stored)
-  String SerialNumber;  // 8 characters
-  String CaseType;      // 8 characters
-  String MadeDate;      // "dd.mm.yyyy", 10 characters
-  int StationTypeCode = 0;
-  int ModuleCount = 0;
-  int CaseCode = 0;
-};
-
-inline constexpr int kUserTextSize = 2048;
-inline constexpr int kTerminalTextSize = 160;
-
-// Raised by ExitProgram when an exit handler is installed (tests) and returns.
-class EProgramExit : public std::exception {
-public:
-  explicit EProgramExit(int code) : Code(code) {}
-  const char* what() const noexcept override { return "program exit"; }
-  int Code;
-};
-
-// Ends the process with the code. An installed handler is called instead (tests record the
-// code); when it returns, EProgramExit is raised so that nothing after the exit runs.
-[[noreturn]] void ExitProgram(int code);
-void SetExitHandler(std::function<void(int code)> handler);
-
-// What a write changes, for the access check. Setpoints and the emergency stop are every
-// level's and are not checked.
-enum class TWriteScope {
-  WorkingSettings,  // the working blocks and the user text in FLASH: levels 0 and 1
-  FactorySettings,  // factory, identity, upper-level and terminal blocks, code tables, prototypes
-                    // and sensor data in "BD.mdb": level 0 only
-};
-
-// Every message box of the program goes through these: the box, and one line
-// "caption: text" on standard error so that a run from a terminal leaves a trace.
-int ShowBox(const String& text, const String& caption, int flags);
-void ShowMessageLogged(const String& text);
 
 // Where the main window stands on a screen of that size: centred when the screen holds it,
 // else at the top or left edge. X is the left, Y the top.
@@ -121,7 +42,7 @@ void EnsureFileExists(const String& path);
 // device) is refused before anything opens it: a box naming it and its kind, exit code 1.
 void RefuseSpecialFile(const String& path);
 
-class TFMain : public TForm, public ILinkHost {
+class TFMain : public TForm, public ILinkHost, public TStationAccess {
   Q_GADGET PUBLISHED_CLASS
 public:
   explicit TFMain(TComponent* aOwner);
@@ -175,60 +96,40 @@ public:
   void EditMonitorTables();
   void PostMonitorTables();
 
-  // ---- link state ----
-  TStationLink& Link() { return *FLink; }
+  // ---- link state (the rest is TStationAccess's) ----
+  TStationLink& Link() override { return *FLink; }
   int AccessLevel = 2;  // 0 unrestricted, 1 restricted, 2 view only
-  // Whether the access level allows writes of that scope.
-  bool Allows(TWriteScope scope) const;
-  // The same; a refused write is told in a box, and the caller then writes nothing. Every action
-  // that erases or writes the station's FLASH or writes "BD.mdb" asks it first, whatever window
-  // it belongs to: a window can be reachable at a level whose main window hides its button.
-  bool MayWrite(TWriteScope scope);
+  bool Allows(TWriteScope scope) const override;
+  bool MayWrite(TWriteScope scope) override;
   int CycleCount = 0;
-  uint32_t BadBlockMask = 0;
-  uint8_t BlockCheckEnabled = 1;
-  int SyncMode = kSyncSingle;
-  int MeterConstant = 3200;  // pulses per kWh
-  // Scale factors (single precision, as the station's firmware computes them).
-  float KfI = 0.03515625f;    // A per unit
-  float KfU = 0.071899407f;   // V per unit
-  float KfP = 0.0003814697f;  // potential: V per unit (the block's factor x 0.001)
-  float maxI = 30.199221f;    // A
-
-  // Identity of the station (0) and its modules (1, 2), and the station's user and terminal texts.
-  std::array<TUnitInfo, 3> UnitInfo;
   // The station's type designation without its blank padding (what the type is looked up by).
   String StationType() const;
-  String UserText;
-  String TerminalText;
 
   // ---- requests (0 done, 0xFFFF failed), delegating to the link ----
   uint32_t ReadRam(uint32_t address, int words, uint8_t* buffer, int tries);
   uint32_t ReadEeprom(uint32_t address, int bytes, uint8_t* buffer, int tries);
   uint32_t WriteEeprom(uint32_t address, int bytes, const uint8_t* data, int tries);
-  uint32_t ReadFlash(uint32_t address, int words, uint8_t* buffer, int tries);
-  uint32_t WriteFlash(uint32_t address, int bytes, const uint8_t* data, int tries);
-  uint32_t EraseFlash(uint32_t address, int tries);
+  uint32_t ReadFlash(uint32_t address, int words, uint8_t* buffer, int tries) override;
+  uint32_t WriteFlash(uint32_t address, int bytes, const uint8_t* data, int tries) override;
+  uint32_t EraseFlash(uint32_t address, int tries) override;
 
-  // ---- the blocks the main window reads and writes ----
-  // The result of a block read (kBlockDone, kBlockReadFailed, kBlockChecksumBad), keeping
-  // BadBlockMask's bit and switching block checks on for a bad checksum; every block reader of
-  // the program ends its request with it.
-  int CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit);
-  // Every block writer ends with it: erases the pages (kBlockEraseFailed at the first failure),
-  // then writes the image from address on in pieces of at most 32 bytes (kBlockWriteFailed at
-  // the first failure); pages already written stay written.
-  int WriteBlockImage(uint32_t address, const std::vector<uint32_t>& pages, const uint8_t* image, int size);
-  int ReadKfVU(int offset);
-  int ReadSyncMode(int offset);
-  int ReadMeterConstant(int offset);
-  int ReadStationInfo(int n);
-  int WriteStationInfo(int n);
-  int ReadUserInfo();
-  int ReadTerminalInfo();
-  // Write the given text (the settings window's memo lines joined without separators).
-  int WriteUserInfo(const String& text);
-  int WriteTerminalInfo(const String& text);
+  // ---- the blocks the main window reads and writes (see TStationAccess) ----
+  int CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit) override;
+  int WriteBlockImage(uint32_t address, const std::vector<uint32_t>& pages, const uint8_t* image, int size) override;
+  int ReadKfVU(int offset) override;
+  int ReadSyncMode(int offset) override;
+  int ReadMeterConstant(int offset) override;
+  int ReadStationInfo(int n) override;
+  int WriteStationInfo(int n) override;
+  int ReadUserInfo() override;
+  int ReadTerminalInfo() override;
+  int WriteUserInfo(const String& text) override;
+  int WriteTerminalInfo(const String& text) override;
+
+  // ---- the parts of the window the other windows reach (TStationAccess) ----
+  void SetMonitoringTimer(bool enabled) override;
+  TMemTableEh* MonitorTable(TMonitorTable table) const override;
+  String TypeCaption() const override;
 
   // ---- ILinkHost ----
   void SetStatusText(int panel, const String& text) override;

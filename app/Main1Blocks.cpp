@@ -60,23 +60,6 @@ String TFMain::StationType() const {
   return type;
 }
 
-uint16_t WordAt(const uint8_t* bytes, int at) { return uint16_t(bytes[at] | (bytes[at + 1] << 8)); }
-
-void PutWord(uint8_t* bytes, int at, uint32_t value) {
-  bytes[at] = uint8_t(value & 0xFF);
-  bytes[at + 1] = uint8_t((value >> 8) & 0xFF);
-}
-
-uint16_t BlockChecksum(const uint8_t* record, int count) {
-  uint16_t sum = 0;
-  for (int i = 0; i < count; ++i) sum = uint16_t(sum + record[i]);
-  return uint16_t(sum ^ 0xA3E5);
-}
-
-bool BlockChecksumMatches(const uint8_t* record, int count) {
-  return BlockChecksum(record, count) == WordAt(record, count);
-}
-
 int TFMain::CheckBlock(uint32_t readResult, const uint8_t* record, int count, uint32_t bit) {
   if (readResult != TStationLink::kDone) return kBlockReadFailed;
   if (!BlockChecksumMatches(record, count)) {

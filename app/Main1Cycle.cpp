@@ -32,19 +32,6 @@
 
 namespace {
 
-TMemTableEh* TableOf(TFMain& form, TMonitorTable table) {
-  switch (table) {
-    case TMonitorTable::tMon: return form.tMon;
-    case TMonitorTable::tDop: return form.tDop;
-    case TMonitorTable::mtDT: return form.mtDT;
-    case TMonitorTable::mtErr: return form.mtErr;
-    case TMonitorTable::tACP: return form.tACP;
-    case TMonitorTable::tReg: return form.tReg;
-  }
-  assert(false && "every table has its component");
-  return nullptr;
-}
-
 TScaleFactors ScalesOf(const TFMain& form) {
   TScaleFactors s;
   s.KfI = form.KfI;
@@ -160,7 +147,7 @@ void TFMain::ApplyDecode(const TMonitorDecode& decode) {
   FApplying.assign(count, nullptr);
   for (size_t i = count; i-- > 0;) {
     const TFieldAssignment& a = decode.Values[i];
-    TKeptField& kept = KeptField(TableOf(*this, a.Table), a.Field);
+    TKeptField& kept = KeptField(MonitorTable(a.Table), a.Field);
     if (kept.Pass == FApplyPass)
       continue;  // a later value stands for this field
     kept.Pass = FApplyPass;

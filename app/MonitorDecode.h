@@ -8,7 +8,7 @@
 // can hold anything, and a value that cannot be shown must not stop the cycle on every tick.
 #pragma once
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "system/Colors.h"
 #include "system/String.h"
 #include "system/Variant.h"
@@ -32,9 +32,6 @@ struct TScaleFactors {
 // The value shown for x: positive values to the nearest 0.05 (a remainder of exactly 0.25 goes
 // up), negative ones cut toward zero to 0.1.
 float DisplayRound(float value);
-
-// The main window's six tables, by their component names.
-enum class TMonitorTable { tMon, tDop, mtDT, mtErr, tACP, tReg };
 
 // One value for one field, found by name in its table.
 struct TFieldAssignment {

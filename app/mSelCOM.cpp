@@ -2,11 +2,9 @@
 #include "app/mSelCOM.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
-
-#include <cassert>
 
 TFSelCOM* FSelCOM = nullptr;
 
@@ -31,8 +29,7 @@ void TFSelCOM::Button1Click(TObject*) {
   bool ok = false;
   const int number = entry.mid(3).toInt(&ok);
   if (!ok) return;
-  assert(FMain != nullptr);
-  FMain->Link().PortNumber = number;
+  StationAccess().Link().PortNumber = number;
   SetModalResult(1);
   Hide();
 }

@@ -9,7 +9,7 @@
 #include "app/db/mdb.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/db/mdbConsts.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"

@@ -1,25 +1,20 @@
 // Shared steps of the settings and service windows (see ServiceForms.h).
 #include "app/settings/ServiceForms.h"
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "grid/memtable/MemTableEh.h"
-#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 
-#include <cassert>
-
 void PutMonitorTablesInEdit() {
-  assert(FMain != nullptr && "the start-up creates the main window first");
-  for (TMemTableEh* table : {FMain->tMon, FMain->tDop, FMain->mtDT, FMain->mtErr, FMain->tACP, FMain->tReg})
-    table->Edit();
+  TStationAccess& station = StationAccess();
+  for (TMonitorTable table : {TMonitorTable::tMon, TMonitorTable::tDop, TMonitorTable::mtDT, TMonitorTable::mtErr,
+                              TMonitorTable::tACP, TMonitorTable::tReg})
+    station.MonitorTable(table)->Edit();
 }
 
-void EnableMonitoring() {
-  assert(FMain != nullptr && "the start-up creates the main window first");
-  FMain->Timer1->SetEnabled(true);
-}
+void EnableMonitoring() { StationAccess().SetMonitoringTimer(true); }
 
 void ResumeMonitoring() {
   PutMonitorTablesInEdit();

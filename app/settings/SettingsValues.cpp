@@ -2,7 +2,7 @@
 #include "app/settings/SettingsValues.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "ui/Dialogs.h"
 
 String ZField(int k) { return QStringLiteral("Z%1").arg(k); }

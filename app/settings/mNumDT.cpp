@@ -5,7 +5,7 @@
 #include "app/settings/mNumDT.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/SettingsValues.h"
@@ -99,13 +99,13 @@ static String FactorySerialNumber(TDBNumberEditEh* edit) {
 }
 
 void TFNumDT::BitBtn9Click(TObject*) {
-  assert(FMain != nullptr && FFlash != nullptr && FRest != nullptr && "the start-up creates every window");
-  if (!FMain->MayWrite(TWriteScope::FactorySettings) || !CheckEntries())
+  assert(FFlash != nullptr && FRest != nullptr && "the start-up creates every window");
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings) || !CheckEntries())
     return;
   TDBNumberEditEh* numbers[] = {eNumSt, eNumM1, eNumM2};
   TDBDateTimeEditEh* dates[] = {eDTSt, eDTM1, eDTM2};
   for (int n = 0; n < 3; ++n) {
-    TUnitInfo& unit = FMain->UnitInfo[size_t(n)];
+    TUnitInfo& unit = StationAccess().UnitInfo[size_t(n)];
     unit.SerialNumber = FactorySerialNumber(numbers[n]);
     // An empty module date stays empty: the digit fix would turn it into zeros.
     if (!HoldsValue(dates[n])) {
@@ -143,7 +143,7 @@ void TFNumDT::BitBtn9Click(TObject*) {
     return;
   }
   // The read of everything marks every block left damaged.
-  const uint32_t damaged = FMain->BadBlockMask & 0x0FFF;
+  const uint32_t damaged = StationAccess().BadBlockMask & 0x0FFF;
   if (damaged != 0)
     failures.prepend(FRest->BlockNames(damaged));
   if (!failures.isEmpty())
@@ -155,7 +155,7 @@ void TFNumDT::BitBtn9Click(TObject*) {
 }
 
 void TFNumDT::BitBtn2Click(TObject*) {
-  assert(FMain != nullptr && FFlash != nullptr && FRest != nullptr && "the start-up creates every window");
+  assert(FFlash != nullptr && FRest != nullptr && "the start-up creates every window");
   if (!CheckEntries())
     return;
   // The texts as typed: no number formatting and no digit fix. A module edit without a value
@@ -163,7 +163,7 @@ void TFNumDT::BitBtn2Click(TObject*) {
   TCustomDBEditEh* numbers[] = {eNumSt, eNumM1, eNumM2};
   TCustomDBEditEh* dates[] = {eDTSt, eDTM1, eDTM2};
   for (int n = 0; n < 3; ++n) {
-    TUnitInfo& unit = FMain->UnitInfo[size_t(n)];
+    TUnitInfo& unit = StationAccess().UnitInfo[size_t(n)];
     unit.SerialNumber = HoldsValue(numbers[n]) ? Cut(numbers[n]->GetText().trimmed(), kSerialLength) : String();
     unit.MadeDate = HoldsValue(dates[n]) ? Cut(dates[n]->GetText(), kDateLength) : String();
   }

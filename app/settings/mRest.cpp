@@ -5,7 +5,7 @@
 #include "app/settings/mRest.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -57,21 +57,22 @@ TCheckBox* TFRest::BlockBox(uint32_t bit) const {
 }
 
 void TFRest::FormActivate(TObject*) {
-  assert(FMain != nullptr && FFlash != nullptr && DM != nullptr && "the start-up creates every window");
-  FMain->Timer1->SetEnabled(false);
+  assert(FFlash != nullptr && DM != nullptr && "the start-up creates every window");
+  TStationAccess& station = StationAccess();
+  station.SetMonitoringTimer(false);
   // Boxes of the damaged blocks are checked; the others keep what they showed before.
   for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
-    if ((FMain->BadBlockMask & bit) != 0)
+    if ((station.BadBlockMask & bit) != 0)
       BlockBox(bit)->SetChecked(true);
   // Set from code, the switch must not run its click handler: that would clear the mask the
   // boxes have just shown.
   const TNotifyEvent click = cbEn->OnClick;
   cbEn->OnClick = nullptr;
   auto restoreClick = Finally([this, click] { cbEn->OnClick = click; });
-  cbEn->SetChecked(FMain->BlockCheckEnabled != 0);
+  cbEn->SetChecked(station.BlockCheckEnabled != 0);
   // The connected station's prototype; without one the current row stays. The designation is
   // looked up without the blank padding of its block.
-  DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({FMain->lTyp->GetCaption().trimmed(), FMain->SyncMode}),
+  DM->tProt->Locate(QStringLiteral("Typ;FlMdSynhr"), VarArrayOf({station.TypeCaption().trimmed(), station.SyncMode}),
                     TLocateOptions{loCaseInsensitive});
   ShowModeButtons();
 }
@@ -96,8 +97,9 @@ void TFRest::ShowIn(TRestMode mode) {
 void TFRest::FormHide(TObject*) { ResumeMonitoring(); }
 
 void TFRest::cbEnClick(TObject*) {
-  FMain->BadBlockMask = 0;
-  FMain->BlockCheckEnabled = cbEn->GetChecked() ? 1 : 0;
+  TStationAccess& station = StationAccess();
+  station.BadBlockMask = 0;
+  station.BlockCheckEnabled = cbEn->GetChecked() ? 1 : 0;
 }
 
 String TFRest::BlockNames(uint32_t mask) const {
@@ -148,13 +150,13 @@ bool ConfirmIdentity() {
 }  // namespace
 
 void TFRest::BitBtn19Click(TObject*) {
-  assert(FMain != nullptr && FFlash != nullptr && "the start-up creates every window");
-  if (!FMain->MayWrite(TWriteScope::WorkingSettings))
+  assert(FFlash != nullptr && "the start-up creates every window");
+  if (!StationAccess().MayWrite(TWriteScope::WorkingSettings))
     return;
   THourglass hourglass;
-  uint32_t& mask = FMain->BadBlockMask;
+  uint32_t& mask = StationAccess().BadBlockMask;
   // Below full access the factory side stays as it is; its damaged blocks are named at the end.
-  const bool factorySide = FMain->Allows(TWriteScope::FactorySettings);
+  const bool factorySide = StationAccess().Allows(TWriteScope::FactorySettings);
   // The working correction damaged and its factory copy intact: the copy is what this station
   // was calibrated with, so it is written rather than the prototype's.
   if ((mask & kBadMeasurerCorrection) != 0 && (mask & kBadFactoryCorrection) == 0) {
@@ -203,7 +205,7 @@ void TFRest::BitBtn19Click(TObject*) {
 
 // Factory-write mode of the station-information window.
 void TFRest::BitBtn1Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   FNumDT->BitBtn2->SetVisible(false);
   FNumDT->BitBtn9->SetVisible(true);
@@ -230,7 +232,7 @@ void TFRest::ShowStationInformation() {
 
 void TFRest::BitBtn3Click(TObject*) {
   assert(DM != nullptr && FDatT != nullptr && "the start-up creates every window");
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   uint32_t notWritten = 0;
   {
@@ -241,7 +243,7 @@ void TFRest::BitBtn3Click(TObject*) {
     // station); a damaged table is rewritten from the sensor window, where it can be checked.
     for (int n = 0; n < 4; ++n) {
       const uint32_t bit = SensorCodesMaskBit(n);
-      if ((FMain->BadBlockMask & bit) == 0 && FDatT->WriteSensorCodes(n) != kBlockDone)
+      if ((StationAccess().BadBlockMask & bit) == 0 && FDatT->WriteSensorCodes(n) != kBlockDone)
         notWritten |= bit;
       channels->Next();
     }

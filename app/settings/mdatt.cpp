@@ -4,7 +4,7 @@
 #include "app/settings/mdatt.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "classes/ClassRegistry.h"
@@ -93,12 +93,15 @@ int TFDatT::ReadSensorCodes(int channel) {
   THourglass hourglass;
   const uint32_t address = SensorCodesAddress(channel);
   std::array<uint8_t, kTableBufferSize> image{};
+  TStationAccess& station = StationAccess();
   // A request of 64 words brings 128 bytes: the page asked for and the first half of the next,
   // which the next request brings again.
   for (int p = 0; p < kSensorCodePages; ++p)
-    if (FMain->ReadFlash(address + kPageBytes * p, 2 * kPageWords, image.data() + kPageBytes * p, FMain->Link().NumRp) != 0)
+    if (station.ReadFlash(address + kPageBytes * p, 2 * kPageWords, image.data() + kPageBytes * p,
+                          station.Link().NumRp) != 0)
       return 1;
-  const int checked = FMain->CheckBlock(TStationLink::kDone, image.data(), kSensorCodeCount, SensorCodesMaskBit(channel));
+  const int checked =
+      station.CheckBlock(TStationLink::kDone, image.data(), kSensorCodeCount, SensorCodesMaskBit(channel));
   if (checked != kBlockDone)
     return checked;
   TDataSource* source = gKodDatTem->GetDataSource();

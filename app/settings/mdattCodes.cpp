@@ -6,12 +6,13 @@
 #include "app/settings/mdatt.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/db/mdb.h"
 #include "app/settings/SensorCodeArithmetic.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "db/DataSource.h"
+#include "db/Params.h"
 #include "grid/datagrid/VAZideRu.h"
 #include "sql/ADODB.h"
 #include "system/ScopeGuard.h"
@@ -60,7 +61,7 @@ TSensorNeighbour FindNeighbour(TADOQuery* query, bool upper, int code, const Str
 }  // namespace
 
 void TFDatT::BitBtn4Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   TDataSet* channels = Channels();
   TDataSet* points = Points();
@@ -106,7 +107,7 @@ bool TFDatT::CheckPointTemperatures(const String& type) {
 }
 
 void TFDatT::BitBtn1Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   TDataSet* channels = Channels();
   TDataSet* codes = Codes();
@@ -208,15 +209,15 @@ int TFDatT::WriteSensorCodes(int channel) {
   // Page by page: erase it, then its two halves. Pages already written stay written when a
   // request fails; the read-back then finds the table damaged.
   const uint32_t address = SensorCodesAddress(channel);
-  const int tries = FMain->Link().NumRp;
+  const int tries = StationAccess().Link().NumRp;
   for (int p = 0; p < kSensorCodePages; ++p) {
     const uint32_t page = address + static_cast<uint32_t>(kPageBytes * p);
     const uint8_t* data = image.data() + kPageBytes * p;
-    if (FMain->EraseFlash(page, tries) != TStationLink::kDone)
+    if (StationAccess().EraseFlash(page, tries) != TStationLink::kDone)
       return kBlockEraseFailed;
-    if (FMain->WriteFlash(page, kWritePiece, data, tries) != TStationLink::kDone)
+    if (StationAccess().WriteFlash(page, kWritePiece, data, tries) != TStationLink::kDone)
       return kBlockWriteFailed;
-    if (FMain->WriteFlash(page + kWritePiece, kWritePiece, data + kWritePiece, tries) != TStationLink::kDone)
+    if (StationAccess().WriteFlash(page + kWritePiece, kWritePiece, data + kWritePiece, tries) != TStationLink::kDone)
       return kBlockWriteFailed;
   }
   if (TDataSet* codes = Codes(); codes != nullptr) {
@@ -242,14 +243,14 @@ void TFDatT::WriteCurrentChannel() {
 }
 
 void TFDatT::BitBtn20Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   ClearResultPanels();
   WriteCurrentChannel();
 }
 
 void TFDatT::BitBtn2Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   TDataSet* channels = Channels();
   if (channels == nullptr || !channels->GetActive())

@@ -172,7 +172,7 @@ int TFFlash::ReadButton(const std::function<int()>& read, const String& done) {
 void TFFlash::WriteButton(const std::function<int()>& write, const std::function<int()>& read,
                           const String& readDone, const String& writeDone, const String& block,
                           TWriteScope scope) {
-  if (!FMain->MayWrite(scope))
+  if (!StationAccess().MayWrite(scope))
     return;
   THourglass hourglass;
   const int written = write();

@@ -8,9 +8,15 @@
 // changes only BlockCheckEnabled and the block's BadBlockMask bits.
 #pragma once
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "grid/base/GridsEh.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "grid/memtable/MemTableEh.h"
+#include "ui/Buttons.h"
+#include "ui/ComCtrls.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/StdCtrls.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // writes in mflashFactory.cpp and mflashText.cpp, the prototypes in mflashPrototype.cpp.
 #include "app/settings/mflash.h"
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/SettingsValues.h"
@@ -80,7 +80,7 @@ void TFFlash::BitBtn21Click(TObject*) { ReadCoefficients(); }
 
 int TFFlash::ReadCoefficients() {
   // A checksum failure of the coefficient block is reported with the read-failure text.
-  const int result = FMain->ReadKfVU(0);
+  const int result = StationAccess().ReadKfVU(0);
   if (result != kBlockDone)
     SetPanel(3, String::fromUtf8(SFlashReadError));
   ShowScaleFactors();
@@ -91,10 +91,11 @@ int TFFlash::ReadCoefficients() {
 void TFFlash::ShowScaleFactors() {
   TMemTableEh* t = mtKfVU;
   t->Edit();
-  t->FieldByName(QStringLiteral("Z1"))->SetAsFloat(FMain->KfI);
-  t->FieldByName(QStringLiteral("Z2"))->SetAsFloat(FMain->KfU);
-  t->FieldByName(QStringLiteral("Z3"))->SetAsFloat(FMain->KfP);
-  t->FieldByName(QStringLiteral("Z4"))->SetAsFloat(FMain->maxI);
+  const TStationAccess& station = StationAccess();
+  t->FieldByName(QStringLiteral("Z1"))->SetAsFloat(station.KfI);
+  t->FieldByName(QStringLiteral("Z2"))->SetAsFloat(station.KfU);
+  t->FieldByName(QStringLiteral("Z3"))->SetAsFloat(station.KfP);
+  t->FieldByName(QStringLiteral("Z4"))->SetAsFloat(station.maxI);
   t->Post();
 }
 
@@ -109,7 +110,7 @@ void TFFlash::BitBtn9Click(TObject*) {
   ReportRead(ReadPrr(0));
   ReportRead(ReadCEE());
   ReportRead(ReadRegS());
-  ReportRead(FMain->ReadKfVU(0));
+  ReportRead(StationAccess().ReadKfVU(0));
   BitBtn26Click();
   BitBtn27Click();
   BitBtn29Click();
@@ -125,12 +126,12 @@ int TFFlash::ReadIdentity() {
   int first = kBlockDone;
   TMemTableEh* inf = mtInf;
   for (int n = 0; n < 3; ++n) {
-    const int result = FMain->ReadStationInfo(n);
+    const int result = StationAccess().ReadStationInfo(n);
     ReportRead(result);
     if (first == kBlockDone)
       first = result;
     // The table shows what the main window holds even after a failed or damaged read.
-    const TUnitInfo& id = FMain->UnitInfo[n];
+    const TUnitInfo& id = StationAccess().UnitInfo[n];
     const String u = QString::number(n + 1);
     inf->Edit();
     inf->FieldByName(QStringLiteral("F") + u)->SetAsString(StationText(id.TypeName));
@@ -148,8 +149,8 @@ int TFFlash::ReadIdentity() {
 
 void TFFlash::BitBtn27Click(TObject*) {
   THourglass hourglass;
-  FMain->ReadUserInfo();  // a failure keeps the text held before
-  FillMemo(mInfP, FMain->UserText, kUserTextSize);
+  StationAccess().ReadUserInfo();  // a failure keeps the text held before
+  FillMemo(mInfP, StationAccess().UserText, kUserTextSize);
   SetPanel(4, SReadUserTextDone);
 }
 
@@ -157,8 +158,8 @@ void TFFlash::BitBtn29Click(TObject*) { ReadTerminalText(); }
 
 int TFFlash::ReadTerminalText() {
   THourglass hourglass;
-  const int result = FMain->ReadTerminalInfo();  // a failure keeps the text held before
-  FillMemo(mInfT, FMain->TerminalText, kTerminalTextSize);
+  const int result = StationAccess().ReadTerminalInfo();  // a failure keeps the text held before
+  FillMemo(mInfT, StationAccess().TerminalText, kTerminalTextSize);
   SetPanel(4, SReadTerminalTextDone);
   return result;
 }
@@ -171,12 +172,13 @@ void TFFlash::FormHide(TObject*) {
   PutMonitorTablesInEdit();
   // The settings may have changed the station: the main window reads its own blocks again
   // (results not inspected: its monitoring shows a link failure itself).
-  FMain->ReadKfVU(0);
-  FMain->ReadSyncMode(0);
-  FMain->ReadMeterConstant(0);
+  TStationAccess& station = StationAccess();
+  station.ReadKfVU(0);
+  station.ReadSyncMode(0);
+  station.ReadMeterConstant(0);
   for (int n = 0; n < 3; ++n)
-    FMain->ReadStationInfo(n);
-  FMain->ReadUserInfo();
-  FMain->ReadTerminalInfo();
+    station.ReadStationInfo(n);
+  station.ReadUserInfo();
+  station.ReadTerminalInfo();
   EnableMonitoring();
 }

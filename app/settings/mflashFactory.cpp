@@ -6,7 +6,7 @@
 #include "app/settings/mflash.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -94,7 +94,7 @@ int TFFlash::WriteKfVU(uint32_t offset) {
   PutWord(image, 6, ClampTrunc(value(4) / (static_cast<float>(w0) / 32768.0f) + 0.5f, 1023.0f));
   PutWord(image, kKfVURecordBytes, BlockChecksum(image, kKfVURecordBytes));
   const uint32_t address = kKfVUAddress + offset;
-  const int result = FMain->WriteBlockImage(address, {address}, image, kKfVUPieceBytes);
+  const int result = StationAccess().WriteBlockImage(address, {address}, image, kKfVUPieceBytes);
   ReportWrite(result);
   return result;
 }
@@ -151,7 +151,7 @@ bool TFFlash::RunIdentityWrite() {
   for (int n = 0; n < 3; ++n) {
     const String u = QString::number(n + 1);
     const auto field = [inf, &u](const char* name) { return inf->FieldByName(QString::fromLatin1(name) + u); };
-    TUnitInfo& id = FMain->UnitInfo[static_cast<size_t>(n)];
+    TUnitInfo& id = StationAccess().UnitInfo[static_cast<size_t>(n)];
     id.TypeName = FixedText(field("F")->GetEditText(), kTypeTextLength);
     id.CaseType = FixedText(field("IP")->GetEditText(), kHousingTextLength);
     TField* serial = field("Z");
@@ -162,7 +162,7 @@ bool TFFlash::RunIdentityWrite() {
     id.StationTypeCode = field("Kod")->GetAsInteger();
     id.ModuleCount = field("numM")->GetAsInteger();
     id.CaseCode = field("kodK")->GetAsInteger();
-    const int result = FMain->WriteStationInfo(n);
+    const int result = StationAccess().WriteStationInfo(n);
     ReportWrite(result);
     if (written == kBlockDone)
       written = result;
@@ -177,7 +177,7 @@ bool TFFlash::RunIdentityWrite() {
 }
 
 void TFFlash::BitBtn25Click(TObject*) {
-  if (FMain->MayWrite(TWriteScope::FactorySettings))
+  if (StationAccess().MayWrite(TWriteScope::FactorySettings))
     RunIdentityWrite();
 }
 
@@ -203,13 +203,14 @@ bool TFFlash::CheckFactoryBlocks() {
 void TFFlash::BitBtn24Click(TObject*) { WriteFactorySettings(); }
 
 bool TFFlash::WriteFactorySettings() {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return false;
   // Every value of every block is checked before the first block is erased: a new station is
   // not left with half of its factory settings.
   if (!CheckFactoryBlocks())
     return false;
-  std::vector<TWriteStep> steps = {{[this] { return WriteKfVU(0); }, [] { return FMain->ReadKfVU(0); }, SBlockKfVU}};
+  std::vector<TWriteStep> steps = {
+      {[this] { return WriteKfVU(0); }, [] { return StationAccess().ReadKfVU(0); }, SBlockKfVU}};
   const std::vector<TWriteStep> working = WorkingBlockSteps();
   steps.insert(steps.end(), working.begin(), working.end());
   // The factory copy from the factory table; the working copy above is the working table's.

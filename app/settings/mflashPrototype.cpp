@@ -5,7 +5,7 @@
 #include "app/settings/mflash.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/db/mdb.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -191,7 +191,7 @@ void TFFlash::PrototypeToTables() {
     field(QStringLiteral("Kod") + x)->SetAsInteger(codes[u - 1]);
     field(QStringLiteral("kodK") + x)->SetAsInteger(0);
     // Serial numbers and dates stay those of the connected station, not the prototype's.
-    const TUnitInfo& id = FMain->UnitInfo[static_cast<size_t>(u - 1)];
+    const TUnitInfo& id = StationAccess().UnitInfo[static_cast<size_t>(u - 1)];
     PutSerialText(field(QStringLiteral("Z") + x), UpToZero(id.SerialNumber));
     SetDateText(field(QStringLiteral("S") + x), UpToZero(id.MadeDate));
   }
@@ -260,7 +260,7 @@ bool TFFlash::PrototypeFromTables() {
 }
 
 bool TFFlash::SavePrototype() {
-  if (!FMain->MayWrite(TWriteScope::FactorySettings) || !PrototypeFromTables())
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings) || !PrototypeFromTables())
     return false;
   assert(DM != nullptr && "the start-up creates the data module before the prototypes are used");
   const TFlashPrototype& p = FPrototype;
@@ -299,13 +299,13 @@ bool TFFlash::SavePrototype() {
 void TFFlash::BitBtn11Click(TObject*) {
   if (ShowBox(SAskChangeSettings, SCapWarning, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDNO)
     return;
-  FMain->Timer1->SetEnabled(false);
+  StationAccess().SetMonitoringTimer(false);
   FRest->ShowIn(TRestMode::PrototypeEntry);
 }
 
 void TFFlash::BitBtn12Click(TObject*) {
   // Refused before the question: a "yes" must not lead to nothing.
-  if (!FMain->MayWrite(TWriteScope::FactorySettings))
+  if (!StationAccess().MayWrite(TWriteScope::FactorySettings))
     return;
   if (ShowBox(SAskChangePrototype, SCapWarning, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDNO)
     return;

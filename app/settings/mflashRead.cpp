@@ -3,7 +3,7 @@
 // record into its table. Values pass through 32-bit floats, as the station computes them.
 #include "app/settings/mflash.h"
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/SettingsValues.h"
@@ -57,8 +57,9 @@ float ProtectionClass(uint8_t code) {
 // checksum is bad (BlockCheckEnabled set, the block's bits set), 0 with the bits cleared.
 static int ReadCheckedBlock(uint32_t address, int words, int recordBytes, uint32_t maskBits, TBlockBuffer& buffer) {
   assert(2 * words + 1 <= static_cast<int>(buffer.size()) && recordBytes + 2 <= 2 * words);
-  const uint32_t read = FMain->ReadFlash(address, words, buffer.data(), FMain->Link().NumRp);
-  return FMain->CheckBlock(read, buffer.data(), recordBytes, maskBits);
+  TStationAccess& station = StationAccess();
+  const uint32_t read = station.ReadFlash(address, words, buffer.data(), station.Link().NumRp);
+  return station.CheckBlock(read, buffer.data(), recordBytes, maskBits);
 }
 
 int TFFlash::ReadKorIzm(uint32_t offset) {
@@ -68,8 +69,8 @@ int TFFlash::ReadKorIzm(uint32_t offset) {
   MarkReadValues({offset == 0 ? gKorIzm : gKorIzm2}, result);
   if (result != kBlockDone)
     return result;
-  const float kfI = FMain->KfI;
-  const float kfU = FMain->KfU;
+  const float kfI = StationAccess().KfI;
+  const float kfU = StationAccess().KfU;
   TMemTableEh* working = mtKorIzm;
   TMemTableEh* factory = mtKorIzm2;
   TMemTableEh* t = offset == 0 ? working : factory;
@@ -93,7 +94,7 @@ int TFFlash::ReadParReg(uint32_t offset) {
   MarkReadValues({gParReg}, result);
   if (result != kBlockDone)
     return result;
-  const float kfI = FMain->KfI;
+  const float kfI = StationAccess().KfI;
   TMemTableEh* t = mtParReg;
   t->Edit();
   SetFloat(t, ZField(1), static_cast<float>(WordAt(b.data(), 0)));
@@ -118,10 +119,11 @@ int TFFlash::ReadParZT(uint32_t offset) {
   MarkReadValues({gParT, gParZ}, result);
   if (result != kBlockDone)
     return result;
-  const float kfI = FMain->KfI;
-  const float kfU = FMain->KfU;
-  const float kfP = FMain->KfP;
-  TMemTableEh* dt = FMain->mtDT;
+  const TStationAccess& station = StationAccess();
+  const float kfI = station.KfI;
+  const float kfU = station.KfU;
+  const float kfP = station.KfP;
+  TMemTableEh* dt = station.MonitorTable(TMonitorTable::mtDT);
   TMemTableEh* parT = mtParT;
   dt->Edit();
   parT->Edit();
@@ -172,19 +174,19 @@ int TFFlash::ReadPrr(uint32_t offset) {
 }
 
 int TFFlash::ReadCEE() {
-  const int result = FMain->ReadMeterConstant(0);
+  const int result = StationAccess().ReadMeterConstant(0);
   MarkReadValues({gCEE}, result);
   // The table shows the constant in force whatever the read did (3200 after a failure).
   TMemTableEh* t = mtCEE;
   t->Edit();
-  t->FieldByName(ZField(1))->SetAsFloat(FMain->MeterConstant);
+  t->FieldByName(ZField(1))->SetAsFloat(StationAccess().MeterConstant);
   t->Post();
   return result;
 }
 
 int TFFlash::ReadRegS() {
-  const int result = FMain->ReadSyncMode(0);
-  switch (FMain->SyncMode) {
+  const int result = StationAccess().ReadSyncMode(0);
+  switch (StationAccess().SyncMode) {
     case 0: gRegS->SetItemIndex(0); break;
     case 53: gRegS->SetItemIndex(1); break;
     case 202: gRegS->SetItemIndex(2); break;

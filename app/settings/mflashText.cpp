@@ -3,7 +3,7 @@
 // shows the texts as lines of 20 characters.
 #include "app/settings/mflash.h"
 
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/SettingsValues.h"
@@ -43,13 +43,13 @@ bool TFFlash::RunUserTextWrite() {
 }
 
 void TFFlash::BitBtn28Click(TObject*) {
-  if (FMain->MayWrite(TWriteScope::WorkingSettings))
+  if (StationAccess().MayWrite(TWriteScope::WorkingSettings))
     RunUserTextWrite();
 }
 
 bool TFFlash::RunTerminalTextWrite() {
   THourglass hourglass;
-  const int written = FMain->WriteTerminalInfo(JoinedLines(mInfT));
+  const int written = StationAccess().WriteTerminalInfo(JoinedLines(mInfT));
   ReportWrite(written);
   const int read = ReadTerminalText();
   if (written != kBlockDone || read != kBlockDone) {
@@ -61,7 +61,7 @@ bool TFFlash::RunTerminalTextWrite() {
 }
 
 void TFFlash::BitBtn30Click(TObject*) {
-  if (FMain->MayWrite(TWriteScope::FactorySettings))
+  if (StationAccess().MayWrite(TWriteScope::FactorySettings))
     RunTerminalTextWrite();
 }
 

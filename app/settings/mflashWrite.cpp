@@ -9,7 +9,7 @@
 #include "app/settings/mflash.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/FlashMap.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
@@ -226,7 +226,7 @@ int WriteRecord(TRecord& r, uint32_t address, bool checkOnly) {
   if (checkOnly)
     return kBlockDone;
   const std::vector<uint8_t>& image = r.Finish();
-  return FMain->WriteBlockImage(address, {address}, image.data(), static_cast<int>(image.size()));
+  return StationAccess().WriteBlockImage(address, {address}, image.data(), static_cast<int>(image.size()));
 }
 
 }  // namespace
@@ -234,8 +234,8 @@ int WriteRecord(TRecord& r, uint32_t address, bool checkOnly) {
 int TFFlash::WriteKorIzm(uint32_t offset) {
   // The working copy comes from mtKorIzm, the factory copy from mtKorIzm2.
   TMemTableEh* t = offset == 0 ? mtKorIzm : mtKorIzm2;
-  const float kfI = FMain->KfI;
-  const float kfU = FMain->KfU;
+  const float kfI = StationAccess().KfI;
+  const float kfU = StationAccess().KfU;
   TRecord r(18, 32);
   PutScaledDown(r, 0, {t, 1, "FlCorAddI"}, kfI, kSignedWordMin, kSignedWordMax);
   PutScaledUp(r, 2, {t, 2, "FlCorMulI"}, 32768.0f);
@@ -251,7 +251,7 @@ int TFFlash::WriteKorIzm(uint32_t offset) {
 
 int TFFlash::WriteParReg(uint32_t offset) {
   TMemTableEh* t = mtParReg;
-  const float kfI = FMain->KfI;
+  const float kfI = StationAccess().KfI;
   TRecord r(26, 32);
   PutClampedInteger(r, 0, {t, 1, "FlMaxPWM"}, 0, 1023);
   const TBlockParam maxSetI{t, 2, "FlMaxSetI"};
@@ -317,9 +317,9 @@ int TFFlash::WriteParZT(uint32_t offset) {
     r.Byte(4 * s + 2, enabled ? on : 0);
     r.Byte(4 * s + 3, on);
   }
-  const float kfI = FMain->KfI;
-  const float kfU = FMain->KfU;
-  const float kfP = FMain->KfP;
+  const float kfI = StationAccess().KfI;
+  const float kfU = StationAccess().KfU;
+  const float kfP = StationAccess().KfP;
   // Protection thresholds are unsigned words in the station.
   PutScaledDown(r, 20, {parZ, 1, "FlBrkUon"}, kfU, kWordMin, kWordMax);
   PutScaledDown(r, 22, {parZ, 2, "FlBrkUoff"}, kfU, kWordMin, kWordMax);
@@ -373,7 +373,7 @@ int TFFlash::WriteUserText() {
   String text;
   for (int i = 0; i < lines->GetCount(); ++i)
     text += lines->Get(i);
-  const int result = FMain->WriteUserInfo(text);
+  const int result = StationAccess().WriteUserInfo(text);
   ReportWrite(result);
   return result;
 }

@@ -3,7 +3,7 @@
 #include "app/settings/mflash.h"
 
 #include "app/AppConsts.h"
-#include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/settings/ServiceForms.h"
 #include "app/settings/SettingsConsts.h"
 #include "app/settings/SettingsValues.h"
@@ -58,7 +58,7 @@ std::vector<TFFlash::TWriteStep> TFFlash::WorkingBlockSteps() {
 }
 
 void TFFlash::BitBtn8Click(TObject*) {
-  if (!FMain->MayWrite(TWriteScope::WorkingSettings))
+  if (!StationAccess().MayWrite(TWriteScope::WorkingSettings))
     return;
   QStringList failed;
   {

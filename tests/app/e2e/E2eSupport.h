@@ -773,14 +773,18 @@ inline bool AnswerBox(const TXServer& x, TMonitor& monitor, const std::string& l
   return AnswerBoxWhere(x, monitor, [&](const std::string& l) { return l == line; });
 }
 
-// The start of a run watched on an X server of its own: the reference database, port 9 with
-// ten tries a request (a busy machine can make a reply miss the read time-outs now and then),
-// the simulator with its options, then the program on the X server. The caller checks
-// ::testing::Test::HasFailure() after it.
+// "Config.txt" of a run: port 9 with ten tries a request (a busy machine can make a reply miss
+// the read time-outs now and then), full access without a code.
+inline const std::vector<std::string> kRunConfig = {"Port=9", "Pas=0", "NumRp=10"};
+
+// The start of a run watched on an X server of its own: the reference database, "Config.txt"
+// (kRunConfig unless the run needs other keys), the simulator with its options, then the
+// program on the X server. The caller checks ::testing::Test::HasFailure() after it.
 inline void StartOnX(const TRunFolder& folder, TXServer& x, TSimulator& sim, TMonitor& monitor,
-                     const std::vector<std::string>& simOptions = {}) {
+                     const std::vector<std::string>& simOptions = {},
+                     const std::vector<std::string>& config = kRunConfig) {
   folder.CopyReferenceDb();
-  folder.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
+  folder.WriteConfig(config);
   x.Start();
   if (::testing::Test::HasFailure())
     return;
@@ -790,6 +794,45 @@ inline void StartOnX(const TRunFolder& folder, TXServer& x, TSimulator& sim, TMo
   TMonitorStart start;
   start.X = &x;
   monitor.Start(start);
+}
+
+// The requests of the program's start-up and its first three ticks.
+inline size_t ThirdTickRequests() { return StartUpReads().size() + FirstTwoTicksReads().size() + TickReads().size(); }
+
+// Waits for the main window under the caption of the run's access level, then for the program
+// to poll the station (its third tick asked for): the main window's id. Empty when either does
+// not come; the failure is the test's then, with a picture of the screen in the run's folder.
+inline std::string WaitForPolling(const TRunFolder& folder, const TXServer& x, const TSimulator& sim,
+                                  const TMonitor& monitor, const std::string& caption) {
+  const std::string main = x.WaitForWindow("^" + RegexQuote(caption) + "$");
+  const bool polling = !main.empty() && WaitFor([&] { return sim.Requests().size() >= ThirdTickRequests(); }, kStartMs);
+  if (polling)
+    return main;
+  x.Screenshot(folder.Log("screen.png"));
+  ADD_FAILURE() << (main.empty() ? "no main window titled " + caption : "the program does not poll the station") << "\n"
+                << monitor.ErrorText();
+  return std::string();
+}
+
+// A form resource of the program's sources, by its form's name ("FMain").
+inline std::string FormResource(const std::string& form) {
+  return std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/" + form + ".dfm";
+}
+
+// Whether a click raises its window first. A click may be meant for a window that the window
+// system has not brought up yet.
+enum class TRaise { First, No };
+
+// Clicks the centre of a control of a window, as the form resource places it.
+inline void ClickControl(const TXServer& x, const std::string& window, const std::string& form,
+                         const std::string& control, TRaise raise = TRaise::First) {
+  TControlRect rect;
+  ASSERT_TRUE(ControlRect(FormResource(form), control, rect)) << form << " " << control;
+  if (raise == TRaise::First)
+    x.Xdotool({"windowraise", window});
+  x.Xdotool({"mousemove", "--window", window, std::to_string(rect.Left + rect.Width / 2),
+             std::to_string(rect.Top + rect.Height / 2)});
+  x.Xdotool({"click", "1"});
 }
 
 }  // namespace e2e

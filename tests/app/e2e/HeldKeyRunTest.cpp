@@ -10,19 +10,6 @@ using namespace e2e;
 
 namespace {
 
-std::string FormResource(const char* form) {
-  return std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/" + form + ".dfm";
-}
-
-void Click(const TXServer& x, const std::string& window, const char* form, const char* button) {
-  TControlRect rect;
-  ASSERT_TRUE(ControlRect(FormResource(form), button, rect)) << form << " " << button;
-  x.Xdotool({"windowraise", window});
-  x.Xdotool({"mousemove", "--window", window, std::to_string(rect.Left + rect.Width / 2),
-             std::to_string(rect.Top + rect.Height / 2)});
-  x.Xdotool({"click", "1"});
-}
-
 size_t CountLines(TMonitor& monitor, const std::string& line) {
   const auto lines = monitor.ErrorLines();
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
@@ -37,19 +24,18 @@ TEST(HeldKeyRun, AQuestionWaitsForItsAnswerWhileAKeyIsHeld) {
   TMonitor monitor(folder);
   StartOnX(folder, x, sim, monitor);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
-  ASSERT_FALSE(main.empty()) << monitor.ErrorText();
-  const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 4;
-  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs)) << monitor.ErrorText();
+  const std::string main = WaitForPolling(folder, x, sim, monitor, kCaptionFullNoCode);
+  ASSERT_FALSE(main.empty());
 
   // "Конфигурация ТУ во FLASH памяти", then, with Escape held, "Считать прототип из БД".
-  Click(x, main, "FMain", "BitBtn3");
+  ClickControl(x, main, "FMain", "BitBtn3");
   const std::string settings = x.WaitForWindow("^Конфигурация технологическиx установок во FLASH памяти$");
   ASSERT_FALSE(settings.empty()) << monitor.ErrorText();
   const std::string question = "Предупреждение: Вы действительно хотите изменить действующие ТУ?";
-  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() > polling + 20; }, kStepMs)) << "the settings were not read";
+  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() > ThirdTickRequests() + 20; }, kStepMs))
+      << "the settings were not read";
   x.Xdotool({"keydown", "Escape"});
-  Click(x, settings, "FFlash", "BitBtn11");
+  ClickControl(x, settings, "FFlash", "BitBtn11");
   const bool asked = monitor.WaitForErrorLine(question, kStepMs);
   const std::string box = asked ? x.WaitForWindow("^Предупреждение$", kStepMs) : std::string();
   // The key repeats many times a second: the box is still up a while later.

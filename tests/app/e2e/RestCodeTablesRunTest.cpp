@@ -9,18 +9,6 @@ using namespace e2e;
 
 namespace {
 
-std::string FormResource(const char* form) {
-  return std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/" + form + ".dfm";
-}
-
-void Click(const TXServer& x, const std::string& window, const char* form, const char* button) {
-  TControlRect rect;
-  ASSERT_TRUE(ControlRect(FormResource(form), button, rect)) << form << " " << button;
-  x.Xdotool({"mousemove", "--window", window, std::to_string(rect.Left + rect.Width / 2),
-             std::to_string(rect.Top + rect.Height / 2)});
-  x.Xdotool({"click", "1"});
-}
-
 size_t CountKind(const std::vector<TLoggedRequest>& requests, const std::string& kind, size_t from = 0) {
   size_t n = 0;
   for (size_t i = from; i < requests.size(); ++i)
@@ -37,18 +25,15 @@ TEST(RestCodeTablesRun, PollingComesBackAfterTheCodeTablesAreWritten) {
   TMonitor monitor(folder);
   StartOnX(folder, x, sim, monitor);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionFullNoCode) + "$");
-  ASSERT_FALSE(main.empty()) << monitor.ErrorText();
-  const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 4;
-  ASSERT_TRUE(WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs)) << monitor.ErrorText();
+  const std::string main = WaitForPolling(folder, x, sim, monitor, kCaptionFullNoCode);
+  ASSERT_FALSE(main.empty());
 
-  x.Xdotool({"windowraise", main});
-  Click(x, main, "FMain", "BitBtn6");
+  ClickControl(x, main, "FMain", "BitBtn6");
   const std::string rest = x.WaitForWindow("^Восстановление технологических установок$");
   ASSERT_FALSE(rest.empty()) << monitor.ErrorText();
   // "Записать заводские коды датчиков температуры", clicked before the window system has
   // activated the window.
-  Click(x, rest, "FRest", "BitBtn3");
+  ClickControl(x, rest, "FRest", "BitBtn3", TRaise::No);
 
   // Four tables of 17 pages each.
   const bool written = WaitFor([&] { return CountKind(sim.Tries(), "write-flash") >= 4 * 17 * 2; }, kStepMs);

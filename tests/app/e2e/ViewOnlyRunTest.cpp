@@ -10,20 +10,6 @@ namespace {
 
 const std::string kSettingsTitle = "^Конфигурация технологическиx установок во FLASH памяти$";
 
-std::string FormResource(const char* form) {
-  return std::string(std::getenv("STATION_SOURCE_DIR")) + "/app/forms/" + form + ".dfm";
-}
-
-// Clicks the centre of a button of a window, as its form resource places it.
-void ClickButton(const TXServer& x, const std::string& window, const char* form, const char* button) {
-  TControlRect rect;
-  ASSERT_TRUE(ControlRect(FormResource(form), button, rect)) << form << " " << button;
-  x.Xdotool({"windowraise", window});
-  x.Xdotool({"mousemove", "--window", window, std::to_string(rect.Left + rect.Width / 2),
-             std::to_string(rect.Top + rect.Height / 2)});
-  x.Xdotool({"click", "1"});
-}
-
 }  // namespace
 
 TEST(ViewOnlyRun, TheSettingsWindowsWritesRefuseAndTheStationIsNeverWritten) {
@@ -31,15 +17,7 @@ TEST(ViewOnlyRun, TheSettingsWindowsWritesRefuseAndTheStationIsNeverWritten) {
   TXServer x;
   TSimulator sim(folder);
   TMonitor monitor(folder);
-  folder.CopyReferenceDb();
-  folder.WriteConfig({"Port=9", "Pas=1", "NumRp=10", "Lev0=k0", "Lev1=k1"});
-  x.Start();
-  ASSERT_FALSE(::testing::Test::HasFailure());
-  sim.Start(9);
-  ASSERT_FALSE(::testing::Test::HasFailure());
-  TMonitorStart start;
-  start.X = &x;
-  monitor.Start(start);
+  StartOnX(folder, x, sim, monitor, {}, {"Port=9", "Pas=1", "NumRp=10", "Lev0=k0", "Lev1=k1"});
   ASSERT_FALSE(::testing::Test::HasFailure());
 
   // A code of neither level: view only.
@@ -49,12 +27,7 @@ TEST(ViewOnlyRun, TheSettingsWindowsWritesRefuseAndTheStationIsNeverWritten) {
   x.Keys(prompt, {"Return"});
   // The typing tool can leave Enter held down when the box goes before its release is sent.
   x.Xdotool({"keyup", "Return"});
-  const std::string main = x.WaitForWindow("^" + RegexQuote(kCaptionViewOnly) + "$");
-  ASSERT_FALSE(main.empty()) << monitor.ErrorText();
-  const size_t polling = StartUpReads().size() + FirstTwoTicksReads().size() + 4;
-  if (!WaitFor([&] { return sim.Requests().size() >= polling; }, kStartMs))
-    x.Screenshot(folder.Log("screen.png"));
-  ASSERT_GE(sim.Requests().size(), polling) << monitor.ErrorText();
+  ASSERT_FALSE(WaitForPolling(folder, x, sim, monitor, kCaptionViewOnly).empty());
 
   const std::string settings = x.WaitForWindow(kSettingsTitle);
   ASSERT_FALSE(settings.empty()) << "the settings window is not on the screen\n" << monitor.ErrorText();
@@ -65,7 +38,7 @@ TEST(ViewOnlyRun, TheSettingsWindowsWritesRefuseAndTheStationIsNeverWritten) {
   for (size_t i = 0; i < std::size(buttons); ++i) {
     const char* button = buttons[i];
     SCOPED_TRACE(button);
-    ClickButton(x, settings, "FFlash", button);
+    ClickControl(x, settings, "FFlash", button);
     std::string line;
     const bool answered = AnswerBoxWhere(x, monitor, [&](const std::string& l) { return l == refused; }, &line);
     if (!answered)
