@@ -290,6 +290,15 @@ int TCanvas::ShapedTextWidth(const String& text, const TFont& font) {
 }
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
+  // The rectangle is filled even when there is no text, and before the text is shaped: shaping
+  // walks tables that would push the rectangle's pixels out of the processor's cache between
+  // this fill and the one a cell's background got just before.
+  const bool opaqueRect = (options & ETO_OPAQUE) && r;
+  if (opaqueRect) {
+    TRect d = MapRect(*r);
+    if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
+    if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
+  }
   const QFont font = FFont->ToQFont();
   QFontMetrics fm(font);
   const QTextLayout* shaped = nullptr;
@@ -311,13 +320,6 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
     top = y - fm.ascent();
   else if (FTextAlign & TA_BOTTOM)
     top = y - (fm.ascent() + fm.descent());
-  const bool opaqueRect = (options & ETO_OPAQUE) && r;
-  if (opaqueRect) {
-    // The rectangle is filled even when there is no text.
-    TRect d = MapRect(*r);
-    if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
-    if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
-  }
   if (text.isEmpty()) return true;
   const bool cellOpaque = !opaqueRect && GetBkMode() == OPAQUE;
   DrawTextRun(left, top, text, -1, (options & ETO_CLIPPED) && r ? r : nullptr, cellOpaque, nullptr, w, shaped);
