@@ -143,10 +143,21 @@ TEST_F(LinkRequestTest, ReadDeliversDataAndChecksumOnlyForAVerifiedReply) {
 }
 
 TEST_F(LinkRequestTest, BytesArrivingWithinTheIntervalAreAccepted) {
-  // 16 bytes in chunks 20 ms apart: far inside the 100 ms interval.
+  // 16 bytes in chunks 20 ms apart: far inside the 100 ms interval. A try whose pacing a busy
+  // machine stretched towards the interval proves nothing either way and is made again.
+  constexpr int kClearlyInsideTheIntervalMs = 60;
   Open([](const Bytes&, int) { return TScriptedPeer::TReply{WithChecksum(Bytes(16, 0x5A)), 20}; });
-  uint8_t buf[17];
-  EXPECT_EQ(FLink->ReadEeprom(0, 16, buf, 1), 0u);
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    FPeer->ForgetGaps();
+    uint8_t buf[17];
+    const uint32_t result = FLink->ReadEeprom(0, 16, buf, 1);
+    ASSERT_TRUE(FPeer->WaitForAnswers(static_cast<int>(FPeer->Requests().size())));
+    if (FPeer->LongestGapMs() < kClearlyInsideTheIntervalMs) {
+      EXPECT_EQ(result, 0u) << "try " << attempt;
+      return;
+    }
+  }
+  GTEST_SKIP() << "the machine stretched the peer's pacing past " << kClearlyInsideTheIntervalMs << " ms in every try";
 }
 
 TEST_F(LinkRequestTest, SilentStationCostsTheTotalTimeOutPerTry) {

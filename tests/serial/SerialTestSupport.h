@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -180,6 +181,11 @@ public:
   bool WaitForAnswers(int count) {
     return WaitUntil([&] { return FAnswered >= count; });
   }
+  // The longest pause the paced replies so far really made between two of their bytes: a busy
+  // machine can hold the pacing thread well past the pause it asked for.
+  int LongestGapMs() const { return FLongestGapMs; }
+  // Only once every paced reply so far has gone out (WaitForAnswers).
+  void ForgetGaps() { FLongestGapMs = 0; }
 
 private:
   void Serve(size_t count) {
@@ -224,9 +230,14 @@ private:
     [[maybe_unused]] ssize_t w = ::write(FPty.Master, reply.Data.data(), 1);
     // The pauses are the reply's pacing on the line (the case under test), not a wait.
     FStraggler = std::thread([this, reply] {
+      auto last = std::chrono::steady_clock::now();
       for (size_t i = 1; i < reply.Data.size(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(i == 1 && reply.FirstGapMs > 0 ? reply.FirstGapMs : reply.GapMs));
         [[maybe_unused]] ssize_t n = ::write(FPty.Master, &reply.Data[i], 1);
+        const auto now = std::chrono::steady_clock::now();
+        const int gap = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+        FLongestGapMs = std::max(FLongestGapMs.load(), gap);
+        last = now;
       }
       ++FAnswered;
     });
@@ -237,6 +248,7 @@ private:
   RequestLength FRequestLength;
   Bytes FPending;
   std::atomic<int> FAnswered{0};
+  std::atomic<int> FLongestGapMs{0};
   std::mutex FMutex;
   std::vector<Bytes> FSeen;
   std::thread FStraggler;
