@@ -428,6 +428,45 @@ TEST_F(CellsFixture, CheckBoxesArePaintedCentredAndClippedToNarrowCells) {
 
 // ---- the text writer ----
 
+// Right to left the text of a column is mirrored to the cell's far side, but a field that keeps
+// its alignment (a number) is not: its digits stay right-aligned on the screen.
+TEST_F(CellsFixture, RightToLeftMirrorsTextButNotTheAlignmentOfNumbers) {
+  Attach(MakeGridTable(2));
+  TColumnEh* name = Column("Name");
+  TColumnEh* id = Column("Id");
+  ASSERT_TRUE(name && id);
+  name->SetWidth(120);
+  id->SetWidth(120);
+  Grid->SetBiDiMode(bdRightToLeft);
+  QApplication::processEvents();
+  ASSERT_TRUE(id->GetBiDiMode() == bdRightToLeft && !id->UseRightToLeftAlignment());
+  TBitmap bmp;
+  bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+  Grid->PaintTo(bmp.GetCanvas());
+  const QImage& img = bmp.Image();
+  // Text pixels (darker than the grid's lines) in the left and the right half of a column's first
+  // data cell (the cell's rectangle is where the screen shows it).
+  auto inked = [&](const TRect& r) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; y++)
+      for (int x = r.Left; x < r.Right; x++)
+        if (qGray(img.pixel(x, y)) < 160) ++n;
+    return n;
+  };
+  auto halves = [&](TColumnEh* c) {
+    const TRect cell = Grid->CellRect(Grid->GetIndicatorOffset() + c->GetIndex(), Grid->GetTopDataOffset());
+    const int mid = (cell.Left + cell.Right) / 2;
+    return std::pair(inked(TRect(cell.Left + 1, cell.Top + 1, mid, cell.Bottom - 1)),
+                     inked(TRect(mid, cell.Top + 1, cell.Right - 1, cell.Bottom - 1)));
+  };
+  const auto [nameLeft, nameRight] = halves(name);
+  EXPECT_EQ(nameLeft, 0) << "a left-aligned text starts at the cell's right edge";
+  EXPECT_GT(nameRight, 0);
+  const auto [idLeft, idRight] = halves(id);
+  EXPECT_EQ(idLeft, 0) << "a right-aligned number stays at the cell's right edge";
+  EXPECT_GT(idRight, 0);
+}
+
 // A changed value repaints one cell of a row panel: that cell's text and lines are drawn, no
 // other cell's, and the pixels are those of a whole repaint, on the current row and another.
 TEST_F(CellsFixture, ARowPanelCellRepaintedAloneDrawsItselfOnlyAndLooksAsAWholeRepaint) {

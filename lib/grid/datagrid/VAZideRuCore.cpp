@@ -470,15 +470,7 @@ int TCustomVAZideRu::GetSelectedIndex() const {
   return RawToDataColumn(GetCol());
 }
 
-void TCustomVAZideRu::SetSelectedIndex(int value) {
-  const int before = GetSelectedIndex();
-  if (FRowPanel->GetActive())
-    SetColInRowPanel(value);
-  else
-    SetCol(DataToRawColumn(value));
-  // A column entered by the program or the keys takes its input method as a clicked one does.
-  if (GetSelectedIndex() != before) ColEnter();
-}
+void TCustomVAZideRu::SetSelectedIndex(int value) { MoveCol(value, 0, false); }
 
 TColumnEh* TCustomVAZideRu::GetCurrentColumn() const {
   int i = GetSelectedIndex();

@@ -101,7 +101,7 @@ void TCustomVAZideRu::TabStep(bool forward) {
   // editor opens again in the cell reached.
   const bool editing = GetEditorMode();
   TabToNextColumn(forward);
-  if (editing && !GetEditorMode() && CanEditorMode()) ShowEditor();
+  if (editing && !GetEditorMode()) ShowEditor();
 }
 
 void TCustomVAZideRu::TabToNextColumn(bool forward) {

@@ -197,7 +197,7 @@ void DrawImageClipped(TCustomImageList* images, TBitmap* bitmap, TCanvas* aCanva
   draw();
 }
 
-void TCustomVAZideRu::WriteCellText(TColumnEh*, TCanvas* aCanvas, TRect aRect, bool fillRect, int dx,
+void TCustomVAZideRu::WriteCellText(TColumnEh* column, TCanvas* aCanvas, TRect aRect, bool fillRect, int dx,
                                     int dy, const String& text, TAlignment alignment, TTextLayout layout,
                                     bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin) {
   bool rtl = UseRightToLeftAlignment();
@@ -212,10 +212,11 @@ void TCustomVAZideRu::WriteCellText(TColumnEh*, TCanvas* aCanvas, TRect aRect, b
   if (device.Left > device.Right) std::swap(device.Left, device.Right);
   ChangeGridOrientation(false);
   auto back = Finally([&] { ChangeGridOrientation(true); });
-  // Columns follow the grid's reading order: they have none of their own.
-  if (alignment == taLeftJustify)
+  // A column whose field keeps its alignment (numbers, dates) stands where it would left to right.
+  const bool columnRtl = !column || column->UseRightToLeftAlignment();
+  if (columnRtl && alignment == taLeftJustify)
     alignment = taRightJustify;
-  else if (alignment == taRightJustify)
+  else if (columnRtl && alignment == taRightJustify)
     alignment = taLeftJustify;
   WriteTextEh(aCanvas, device, fillRect, dx, dy, text, alignment, layout, wordWrap, endEllipsis, rightMargin,
               leftMargin, true);
