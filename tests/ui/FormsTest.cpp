@@ -19,6 +19,7 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -385,6 +386,30 @@ TEST_F(FormsFixture, StatusPanelTextLandsWhereDrawTextPutsIt) {
 // The window system may deliver an activation queued before a form was hidden: the hidden form
 // runs no activate handler (a window that stops the polling when activated would stop it after
 // its exit had restarted it). Shown again, the form is activated again.
+// A form's Left and Top are where its frame stands, as the user sees the window: a form placed at
+// the screen's corner shows its caption, and a window the user moves reports its frame's place.
+TEST_F(FormsFixture, LeftAndTopPlaceTheWindowsFrame) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+  DrainPostedEvents();
+  QWidget* w = form.WidgetIfAllocated();
+  ASSERT_TRUE(w);
+  const QMargins frame = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+  ASSERT_GT(frame.top(), 0) << "the platform gives windows a frame";
+  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(w->size(), QSize(200, 100));
+  form.SetBounds(30, 40, 200, 100);
+  DrainPostedEvents();
+  EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(30, 40));
+  // Moved from outside (by the window manager): the form reads its frame's place back.
+  w->move(50, 60);
+  DrainPostedEvents();
+  EXPECT_EQ(form.GetLeft(), 50);
+  EXPECT_EQ(form.GetTop(), 60);
+  EXPECT_EQ(form.GetWidth(), 200);
+}
+
 TEST_F(FormsFixture, AHiddenFormIsNeverActivatedAndIsActivatedAgainWhenShownAgain) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 200, 100);

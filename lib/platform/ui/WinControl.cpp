@@ -339,7 +339,10 @@ void TWinControl::UpdateWidgetGeometry() {
     // A window of fixed size (single border) takes the new size as its fixed size: the user
     // still cannot resize it, and the old size no longer holds it to the old bounds.
     if (FWidget->minimumSize() == FWidget->maximumSize()) FWidget->setFixedSize(FWidth, FHeight);
-    FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
+    // Left and Top are the frame's place (a window at the screen's corner shows its caption);
+    // move() places a window's frame, setGeometry() its inside.
+    FWidget->resize(FWidth, FHeight);
+    FWidget->move(FLeft, FTop);
   } else {
     int ox = FParent ? FParent->NonClientLeft() : 0, oy = FParent ? FParent->NonClientTop() : 0;
     FWidget->setGeometry(FLeft + ox, FTop + oy, FWidth, FHeight);
@@ -883,7 +886,8 @@ void TWinControl::SetHoveredChild(TControl* child) {
 
 void TWinControl::WindowGeometryChanged() {
   if (!FWidget || !FWidget->isWindow()) return;
-  QRect g = FWidget->geometry();
+  // The frame's place, as UpdateWidgetGeometry sets it, and the inside's size.
+  const QRect g(FWidget->pos(), FWidget->size());
   if (g.x() == FLeft && g.y() == FTop && g.width() == FWidth && g.height() == FHeight) return;
   const bool resized = g.width() != FWidth || g.height() != FHeight;
   FLeft = g.x();
