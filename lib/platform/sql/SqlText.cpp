@@ -52,102 +52,140 @@ int SkipBlanks(const String& sql, int i) {
   return i;
 }
 
+// The translation of one statement text, left to right.
+class TJetTranslator {
+public:
+  explicit TJetTranslator(const String& sql) : FSql(sql) {}
+
+  String Run() {
+    FOut.reserve(FSql.size() + 16);
+    while (FPos < FSql.size()) Step();
+    AppendTrailingLimit();
+    return FOut;
+  }
+
+private:
+  void Step() {
+    const QChar c = FSql[FPos];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) return CopyLiteral(c);
+    if (c == QLatin1Char('[')) return CopyBracketedName();
+    // A comment leaves the word before it in effect (SELECT /* x */ TOP 5).
+    if (const int len = CommentLength(FSql, FPos)) return Copy(len);
+    if (c == QLatin1Char('(')) return OpenParenthesis();
+    if (c == QLatin1Char(')')) return CloseParenthesis();
+    if (c == QLatin1Char(';') && OwesStatementLimit()) return EndStatementWithLimit();
+    if (IsIdentityAt()) return WriteIdentity();
+    if (IsIdentChar(c) && (FPos == 0 || !IsIdentChar(FSql[FPos - 1]))) return TakeWord();
+    if (!c.isSpace()) FAfterSelect = false;
+    CopyChar();
+  }
+
+  void Copy(int len) {
+    FOut += FSql.mid(FPos, len);
+    FPos += len;
+  }
+
+  void CopyChar() {
+    FOut += FSql[FPos];
+    ++FPos;
+  }
+
+  void CopyLiteral(QChar quote) {
+    const int len = QuotedLength(FSql, FPos, quote, quote);
+    if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedString).arg(FSql));
+    Copy(len);
+    FAfterSelect = false;
+  }
+
+  // [name] becomes "name".
+  void CopyBracketedName() {
+    const int len = QuotedLength(FSql, FPos, QLatin1Char('['), QLatin1Char(']'));
+    if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedName).arg(FSql));
+    String name = FSql.mid(FPos + 1, len - 2);
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    FOut += QLatin1Char('"') + name + QLatin1Char('"');
+    FPos += len;
+    FAfterSelect = false;
+  }
+
+  void OpenParenthesis() {
+    FPendingLimit.emplace_back();
+    CopyChar();
+    FAfterSelect = false;
+  }
+
+  // A subquery's TOP becomes the LIMIT at its closing parenthesis.
+  void CloseParenthesis() {
+    if (FPendingLimit.size() > 1) {
+      if (!FPendingLimit.back().isEmpty()) FOut += QStringLiteral(" LIMIT ") + FPendingLimit.back();
+      FPendingLimit.pop_back();
+    }
+    CopyChar();
+    FAfterSelect = false;
+  }
+
+  // A TOP of the statement itself, outside any parenthesis, not yet written as LIMIT.
+  bool OwesStatementLimit() const { return FPendingLimit.size() == 1 && !FPendingLimit[0].isEmpty(); }
+
+  void EndStatementWithLimit() {
+    FOut += QStringLiteral(" LIMIT ") + FPendingLimit[0];
+    FPendingLimit[0].clear();
+    CopyChar();
+  }
+
+  bool IsIdentityAt() const {
+    if (FSql[FPos] != QLatin1Char('@')) return false;
+    if (FSql.mid(FPos, 10).compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) != 0) return false;
+    return FPos + 10 >= FSql.size() || !IsIdentChar(FSql[FPos + 10]);
+  }
+
+  void WriteIdentity() {
+    FOut += QStringLiteral("last_insert_rowid()");  // the key the connection's last insert got
+    FPos += 10;
+    FAfterSelect = false;
+  }
+
+  void TakeWord() {
+    const String word = WordAt(FSql, FPos);
+    const String upper = word.toUpper();
+    if (FAfterSelect && upper == QLatin1String("TOP")) return TakeTop(word);
+    FAfterSelect = upper == QLatin1String("SELECT") ||
+                   (FAfterSelect && (upper == QLatin1String("DISTINCT") || upper == QLatin1String("ALL")));
+    FOut += word;
+    FPos += word.size();
+  }
+
+  // TOP n is dropped here and owed as LIMIT n at the end of its level.
+  void TakeTop(const String& word) {
+    const int numberStart = SkipBlanks(FSql, FPos + word.size());
+    const String count = WordAt(FSql, numberStart);
+    bool ok = false;
+    count.toLongLong(&ok);
+    if (!ok) DatabaseError(String::fromUtf8(SqlConsts::STopWithoutCount).arg(FSql));
+    FPendingLimit.back() = count;
+    FPos = SkipBlanks(FSql, numberStart + count.size());
+    FAfterSelect = false;
+  }
+
+  void AppendTrailingLimit() {
+    if (FPendingLimit[0].isEmpty()) return;
+    // Keep a trailing semicolon or blank after the LIMIT clause's natural place.
+    int end = FOut.size();
+    while (end > 0 && FOut[end - 1].isSpace()) --end;
+    FOut.insert(end, QStringLiteral(" LIMIT ") + FPendingLimit[0]);
+  }
+
+  const String& FSql;
+  String FOut;
+  int FPos = 0;
+  // Per open parenthesis level: the LIMIT owed by a TOP at that level ("" when none).
+  std::vector<String> FPendingLimit = std::vector<String>(1);
+  bool FAfterSelect = false;  // the previous word was SELECT (or SELECT DISTINCT)
+};
+
 }  // namespace
 
-String JetToSQLite(const String& sql) {
-  String out;
-  out.reserve(sql.size() + 16);
-  // Per open parenthesis level: the LIMIT owed by a TOP at that level ("" when none).
-  std::vector<String> pendingLimit(1);
-  bool afterSelect = false;  // the previous word was SELECT (or SELECT DISTINCT)
-  int i = 0;
-  while (i < sql.size()) {
-    const QChar c = sql[i];
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-      const int len = QuotedLength(sql, i, c, c);
-      if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedString).arg(sql));
-      out += sql.mid(i, len);
-      i += len;
-      afterSelect = false;
-      continue;
-    }
-    if (c == QLatin1Char('[')) {
-      const int len = QuotedLength(sql, i, QLatin1Char('['), QLatin1Char(']'));
-      if (len < 0) DatabaseError(String::fromUtf8(SqlConsts::SUnterminatedName).arg(sql));
-      String name = sql.mid(i + 1, len - 2);
-      name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-      out += QLatin1Char('"') + name + QLatin1Char('"');
-      i += len;
-      afterSelect = false;
-      continue;
-    }
-    if (const int len = CommentLength(sql, i)) {
-      out += sql.mid(i, len);
-      i += len;
-      continue;
-    }
-    if (c == QLatin1Char('(')) {
-      pendingLimit.emplace_back();
-      out += c;
-      ++i;
-      afterSelect = false;
-      continue;
-    }
-    if (c == QLatin1Char(')')) {
-      if (pendingLimit.size() > 1) {
-        if (!pendingLimit.back().isEmpty()) out += QStringLiteral(" LIMIT ") + pendingLimit.back();
-        pendingLimit.pop_back();
-      }
-      out += c;
-      ++i;
-      afterSelect = false;
-      continue;
-    }
-    if (c == QLatin1Char(';') && pendingLimit.size() == 1 && !pendingLimit[0].isEmpty()) {
-      out += QStringLiteral(" LIMIT ") + pendingLimit[0];
-      pendingLimit[0].clear();
-      out += c;
-      ++i;
-      continue;
-    }
-    if (c == QLatin1Char('@') && sql.mid(i, 10).compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0 &&
-        (i + 10 >= sql.size() || !IsIdentChar(sql[i + 10]))) {
-      out += QStringLiteral("last_insert_rowid()");  // the key the connection's last insert got
-      i += 10;
-      afterSelect = false;
-      continue;
-    }
-    if (IsIdentChar(c) && (i == 0 || !IsIdentChar(sql[i - 1]))) {
-      const String word = WordAt(sql, i);
-      const String upper = word.toUpper();
-      if (afterSelect && upper == QLatin1String("TOP")) {
-        const int numberStart = SkipBlanks(sql, i + word.size());
-        const String count = WordAt(sql, numberStart);
-        bool ok = false;
-        count.toLongLong(&ok);
-        if (!ok) DatabaseError(String::fromUtf8(SqlConsts::STopWithoutCount).arg(sql));
-        pendingLimit.back() = count;
-        i = SkipBlanks(sql, numberStart + count.size());
-        afterSelect = false;
-        continue;
-      }
-      afterSelect = upper == QLatin1String("SELECT") || (afterSelect && (upper == QLatin1String("DISTINCT") || upper == QLatin1String("ALL")));
-      out += word;
-      i += word.size();
-      continue;
-    }
-    if (!c.isSpace()) afterSelect = false;
-    out += c;
-    ++i;
-  }
-  if (!pendingLimit[0].isEmpty()) {
-    // Keep a trailing semicolon or blank after the LIMIT clause's natural place.
-    int end = out.size();
-    while (end > 0 && out[end - 1].isSpace()) --end;
-    out.insert(end, QStringLiteral(" LIMIT ") + pendingLimit[0]);
-  }
-  return out;
-}
+String JetToSQLite(const String& sql) { return TJetTranslator(sql).Run(); }
 
 QStringList ParseSqlParameterNames(const String& sql) {
   QStringList names;

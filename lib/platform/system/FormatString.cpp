@@ -116,51 +116,68 @@ private:
   String Convert(QChar type, int precision) {
     const Variant& arg = NextArg();
     switch (type.unicode()) {
-      case 'd': {
-        if (!IsInteger(arg)) RaiseInvalid(FFormat);
-        const long long v = arg.ToInt64();
-        String digits = String::number(v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v));
-        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
-        return v < 0 ? QLatin1Char('-') + digits : digits;
-      }
-      case 'u':
-      case 'x': {
-        if (!IsInteger(arg)) RaiseInvalid(FFormat);
-        String digits = String::number(UnsignedOf(arg), type == QLatin1Char('x') ? 16 : 10).toUpper();
-        if (precision > digits.size()) digits = digits.rightJustified(precision, QLatin1Char('0'));
-        return digits;
-      }
+      case 'd': return SignedText(arg, precision);
+      case 'u': return UnsignedText(arg, 10, precision);
+      case 'x': return UnsignedText(arg, 16, precision);
       case 'e':
-        if (!IsNumber(arg)) RaiseInvalid(FFormat);
-        return FloatToStrF(arg.ToDouble(), ffExponent, precision < 0 ? 15 : precision, 3);
       case 'f':
-        if (!IsNumber(arg)) RaiseInvalid(FFormat);
-        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffFixed, precision < 0 ? 2 : precision);
-        return FloatToStrF(arg.ToDouble(), ffFixed, 15, precision < 0 ? 2 : precision);
       case 'g':
-        if (!IsNumber(arg)) RaiseInvalid(FFormat);
-        return FloatToStrF(arg.ToDouble(), ffGeneral, precision < 0 ? 15 : precision, 3);
       case 'n':
-        if (!IsNumber(arg)) RaiseInvalid(FFormat);
-        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffNumber, precision < 0 ? 2 : precision);
-        return FloatToStrF(arg.ToDouble(), ffNumber, 15, precision < 0 ? 2 : precision);
-      case 'm': {
-        if (!IsNumber(arg)) RaiseInvalid(FFormat);
-        const int digits = precision < 0 ? FormatSettings().CurrencyDecimals : precision;
-        if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), ffCurrency, digits);
-        return FloatToStrF(arg.ToDouble(), ffCurrency, 15, digits);
-      }
-      case 'p':
-        if (arg.VarType() != varObject && !arg.IsClear()) RaiseInvalid(FFormat);
-        return String::number(reinterpret_cast<quintptr>(arg.ToPointer()), 16).toUpper().rightJustified(16, QLatin1Char('0'));
-      case 's': {
-        // Any plain value is written as its text, like a variant argument in the runtime.
-        if (arg.IsArray() || arg.VarType() == varObject) RaiseInvalid(FFormat);
-        const String text = VarToStr(arg);
-        return precision >= 0 && precision < text.size() ? text.left(precision) : text;
-      }
+      case 'm': return NumberText(arg, type, precision);
+      case 'p': return PointerText(arg);
+      case 's': return PlainText(arg, precision);
       default: RaiseInvalid(FFormat);
     }
+  }
+
+  // The precision of an integer is its least number of digits, made up with leading zeros.
+  static String PadDigits(const String& digits, int precision) {
+    return precision > digits.size() ? digits.rightJustified(precision, QLatin1Char('0')) : digits;
+  }
+
+  String SignedText(const Variant& arg, int precision) const {
+    if (!IsInteger(arg)) RaiseInvalid(FFormat);
+    const long long v = arg.ToInt64();
+    const auto bits = static_cast<unsigned long long>(v);
+    const unsigned long long magnitude = v < 0 ? 0ULL - bits : bits;
+    const String digits = PadDigits(String::number(magnitude), precision);
+    return v < 0 ? QLatin1Char('-') + digits : digits;
+  }
+
+  String UnsignedText(const Variant& arg, int base, int precision) const {
+    if (!IsInteger(arg)) RaiseInvalid(FFormat);
+    return PadDigits(String::number(UnsignedOf(arg), base).toUpper(), precision);
+  }
+
+  // "e" and "g" take the precision as significant digits, "f", "n" and "m" as decimals; a
+  // currency argument is written exactly.
+  String NumberText(const Variant& arg, QChar type, int precision) const {
+    if (!IsNumber(arg)) RaiseInvalid(FFormat);
+    switch (type.unicode()) {
+      case 'e': return FloatToStrF(arg.ToDouble(), ffExponent, precision < 0 ? 15 : precision, 3);
+      case 'g': return FloatToStrF(arg.ToDouble(), ffGeneral, precision < 0 ? 15 : precision, 3);
+      case 'f': return DecimalsText(arg, ffFixed, precision < 0 ? 2 : precision);
+      case 'n': return DecimalsText(arg, ffNumber, precision < 0 ? 2 : precision);
+      default: return DecimalsText(arg, ffCurrency, precision < 0 ? FormatSettings().CurrencyDecimals : precision);
+    }
+  }
+
+  static String DecimalsText(const Variant& arg, TFloatFormat format, int digits) {
+    if (arg.VarType() == varCurrency) return CurrToStrF(arg.ToCurrency(), format, digits);
+    return FloatToStrF(arg.ToDouble(), format, 15, digits);
+  }
+
+  String PointerText(const Variant& arg) const {
+    if (arg.VarType() != varObject && !arg.IsClear()) RaiseInvalid(FFormat);
+    const String digits = String::number(reinterpret_cast<quintptr>(arg.ToPointer()), 16).toUpper();
+    return digits.rightJustified(16, QLatin1Char('0'));
+  }
+
+  // Any plain value is written as its text, like a variant argument in the runtime.
+  String PlainText(const Variant& arg, int precision) const {
+    if (arg.IsArray() || arg.VarType() == varObject) RaiseInvalid(FFormat);
+    const String text = VarToStr(arg);
+    return precision >= 0 && precision < text.size() ? text.left(precision) : text;
   }
 
   const String& FFormat;

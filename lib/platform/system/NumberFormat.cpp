@@ -305,10 +305,45 @@ struct TSectionLayout {
   int MinExpDigits = 0;
 };
 
+// The layout as a section's scan builds it, with where the scan stands.
+struct TLayoutScan {
+  TSectionLayout Layout;
+  bool AfterPoint = false;
+  int FirstZero = -1;  // the integer place of the first '0'
+};
+
+// "E+" or "E-" (either case) at i: the start of the exponent.
+bool IsExponentStart(const String& section, int i) {
+  const QChar c = section[i];
+  if (c != QLatin1Char('E') && c != QLatin1Char('e')) return false;
+  return i + 1 < section.size() && (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'));
+}
+
+// Counts the '0' places of the exponent starting at i; returns the place of the last character read.
+int ScanExponent(const String& section, int i, TSectionLayout& l) {
+  l.Scientific = true;
+  int j = i + 2;
+  while (j < section.size() && section[j] == QLatin1Char('0')) {
+    ++l.MinExpDigits;
+    ++j;
+  }
+  return j - 1;
+}
+
+void ScanDigitPlace(QChar c, TLayoutScan& scan) {
+  TSectionLayout& l = scan.Layout;
+  if (scan.AfterPoint) {
+    ++l.FracPlaces;
+    if (c == QLatin1Char('0')) l.MinFracDigits = l.FracPlaces;
+    return;
+  }
+  if (c == QLatin1Char('0') && scan.FirstZero < 0) scan.FirstZero = l.IntPlaces;
+  ++l.IntPlaces;
+}
+
 TSectionLayout Analyse(const String& section) {
-  TSectionLayout l;
-  bool afterPoint = false;
-  int firstZero = -1;
+  TLayoutScan scan;
+  TSectionLayout& l = scan.Layout;
   const int n = int(section.size());
   for (int i = 0; i < n; ++i) {
     const QChar c = section[i];
@@ -316,32 +351,20 @@ TSectionLayout Analyse(const String& section) {
       const int close = int(section.indexOf(c, i + 1));
       if (close < 0) break;
       i = close;
-    } else if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < n &&
-               (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
-      if (l.Scientific) continue;
-      l.Scientific = true;
-      int j = i + 2;
-      while (j < n && section[j] == QLatin1Char('0')) {
-        ++l.MinExpDigits;
-        ++j;
-      }
-      i = j - 1;
-    } else if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
-      if (l.Scientific) continue;
-      if (afterPoint) {
-        ++l.FracPlaces;
-        if (c == QLatin1Char('0')) l.MinFracDigits = l.FracPlaces;
-      } else {
-        if (c == QLatin1Char('0') && firstZero < 0) firstZero = l.IntPlaces;
-        ++l.IntPlaces;
-      }
-    } else if (c == QLatin1Char('.')) {
-      if (!l.Scientific) afterPoint = true;
-    } else if (c == QLatin1Char(',')) {
-      if (!afterPoint && !l.Scientific) l.Thousands = true;
+      continue;
     }
+    // Past the exponent only quoted text is left to skip.
+    if (l.Scientific) continue;
+    if (IsExponentStart(section, i))
+      i = ScanExponent(section, i, l);
+    else if (c == QLatin1Char('#') || c == QLatin1Char('0'))
+      ScanDigitPlace(c, scan);
+    else if (c == QLatin1Char('.'))
+      scan.AfterPoint = true;
+    else if (c == QLatin1Char(',') && !scan.AfterPoint)
+      l.Thousands = true;
   }
-  if (firstZero >= 0) l.MinIntDigits = l.IntPlaces - firstZero;
+  if (scan.FirstZero >= 0) l.MinIntDigits = l.IntPlaces - scan.FirstZero;
   return l;
 }
 

@@ -32,6 +32,39 @@ TKind KindOf(const Variant& v) {
 template <class T>
 int Cmp(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
+int CompareValues(const Variant& a, const Variant& b);
+
+// An object orders only against another object (by identity) and after Empty.
+int CompareWithObject(const Variant& a, const Variant& b, TKind ka, TKind kb) {
+  if (ka == TKind::Object && kb == TKind::Object) return Cmp(a.ToPointer(), b.ToPointer());
+  if (ka == TKind::Empty || kb == TKind::Empty) return ka == TKind::Empty ? -1 : 1;
+  throw EVariantInvalidOpError();
+}
+
+// Empty meets a text as "" and anything else as 0 (exactly one of the two is Empty).
+int CompareWithEmpty(const Variant& a, const Variant& b, TKind ka, TKind kb) {
+  if (ka == TKind::Empty)
+    return kb == TKind::Str ? AnsiCompareStr(String(), b.ToString()) : -CompareValues(b, Variant(0));
+  return ka == TKind::Str ? AnsiCompareStr(a.ToString(), String()) : CompareValues(a, Variant(0));
+}
+
+bool IsSignedOrdinal(TKind k) { return k == TKind::Int || k == TKind::Bool; }
+
+// Two plain values, neither Empty nor both texts: dates as dates, integers exactly (an unsigned
+// one above every negative), currencies by their scaled value, the rest as doubles.
+int CompareScalars(const Variant& a, const Variant& b, TKind ka, TKind kb) {
+  if (ka == TKind::Date || kb == TKind::Date) return Cmp(a.ToDateTime().Value(), b.ToDateTime().Value());
+  if (IsSignedOrdinal(ka) && IsSignedOrdinal(kb)) return Cmp(a.ToInt64(), b.ToInt64());
+  if (ka == TKind::UInt && kb == TKind::UInt) return Cmp(a.ToUInt64(), b.ToUInt64());
+  if (ka == TKind::UInt && IsSignedOrdinal(kb)) {
+    const long long y = b.ToInt64();
+    return y < 0 ? 1 : Cmp(a.ToUInt64(), static_cast<unsigned long long>(y));
+  }
+  if (kb == TKind::UInt && IsSignedOrdinal(ka)) return -CompareValues(b, a);
+  if (ka == TKind::Currency && kb == TKind::Currency) return Cmp(a.ToCurrency().Raw(), b.ToCurrency().Raw());
+  return Cmp(a.ToDouble(), b.ToDouble());
+}
+
 // Orders two values that are neither Null nor arrays; -1, 0 or 1.
 int CompareValues(const Variant& a, const Variant& b) {
   // The common pairs first (filters and sorts compare them millions of times): two doubles, two
@@ -40,29 +73,14 @@ int CompareValues(const Variant& a, const Variant& b) {
   const TVarType tb = b.VarType();
   if (ta == varDouble && tb == varDouble) return Cmp(a.ToDouble(), b.ToDouble());
   if (IsSignedIntType(ta) && IsSignedIntType(tb)) return Cmp(a.ToInt64(), b.ToInt64());
-  TKind ka = KindOf(a);
-  TKind kb = KindOf(b);
+  const TKind ka = KindOf(a);
+  const TKind kb = KindOf(b);
   if (ka == TKind::Array || kb == TKind::Array) throw EVariantInvalidOpError();
-  if (ka == TKind::Object || kb == TKind::Object) {
-    if (ka == TKind::Object && kb == TKind::Object) return Cmp(a.ToPointer(), b.ToPointer());
-    if (ka == TKind::Empty || kb == TKind::Empty) return ka == TKind::Empty ? -1 : 1;
-    throw EVariantInvalidOpError();
-  }
+  if (ka == TKind::Object || kb == TKind::Object) return CompareWithObject(a, b, ka, kb);
   if (ka == TKind::Str && kb == TKind::Str) return AnsiCompareStr(a.ToString(), b.ToString());
   if (ka == TKind::Empty && kb == TKind::Empty) return 0;
-  // Empty meets a text as "" and anything else as 0.
-  if (ka == TKind::Empty) return kb == TKind::Str ? AnsiCompareStr(String(), b.ToString()) : -CompareValues(b, Variant(0));
-  if (kb == TKind::Empty) return ka == TKind::Str ? AnsiCompareStr(a.ToString(), String()) : CompareValues(a, Variant(0));
-  if (ka == TKind::Date || kb == TKind::Date) return Cmp(a.ToDateTime().Value(), b.ToDateTime().Value());
-  if ((ka == TKind::Int || ka == TKind::Bool) && (kb == TKind::Int || kb == TKind::Bool)) return Cmp(a.ToInt64(), b.ToInt64());
-  if (ka == TKind::UInt && kb == TKind::UInt) return Cmp(a.ToUInt64(), b.ToUInt64());
-  if (ka == TKind::UInt && (kb == TKind::Int || kb == TKind::Bool)) {
-    const long long y = b.ToInt64();
-    return y < 0 ? 1 : Cmp(a.ToUInt64(), static_cast<unsigned long long>(y));
-  }
-  if (kb == TKind::UInt && (ka == TKind::Int || ka == TKind::Bool)) return -CompareValues(b, a);
-  if (ka == TKind::Currency && kb == TKind::Currency) return Cmp(a.ToCurrency().Raw(), b.ToCurrency().Raw());
-  return Cmp(a.ToDouble(), b.ToDouble());
+  if (ka == TKind::Empty || kb == TKind::Empty) return CompareWithEmpty(a, b, ka, kb);
+  return CompareScalars(a, b, ka, kb);
 }
 
 // The result type of integer arithmetic: 32 bits while both operands are narrower than 64 bits

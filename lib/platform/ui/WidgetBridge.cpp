@@ -397,64 +397,104 @@ bool DialogChar(TWinControl* c, QChar ch, LPARAM data) {
   return m.Result != 0;
 }
 
+// Whether the control takes a dialog key itself (its dialog code, else CM_WANTSPECIALKEY).
+bool ControlWantsDialogKey(TWinControl* c, WORD vk, LPARAM data) {
+  const LRESULT code = SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr);
+  bool wanted = code & DLGC_WANTALLKEYS;
+  if (vk == VK_TAB) wanted = wanted || (code & DLGC_WANTTAB);
+  if (vk >= VK_LEFT && vk <= VK_DOWN) wanted = wanted || (code & DLGC_WANTARROWS);
+  if (vk == VK_PRIOR || vk == VK_NEXT) wanted = true;
+  return wanted || SendWithNative(c, CM_WANTSPECIALKEY, vk, data, nullptr) != 0;
+}
+
+// A dialog key the control does not take is offered to its form (CM_DIALOGKEY); true when the
+// form took it.
+bool FormTookDialogKey(TWinControl* c, WORD vk, LPARAM data) {
+  if (ControlWantsDialogKey(c, vk, data)) return false;
+  TCustomForm* f = GetParentForm(c);
+  if (f == nullptr) return false;
+  TMessage m(CM_DIALOGKEY, vk, data);
+  f->PerformMessage(m);
+  return m.Result != 0;
+}
+
+// A key press on its way through the window messages.
+struct TKeyPress {
+  TWinControl* Control;
+  QKeyEvent* Event;
+  const TWidgetBridge::NativeFn& Native;
+  WORD Vk;
+  LPARAM Data;
+  bool Alt;
+  QPointer<QWidget> Guard;  // null once a handler destroyed the window
+};
+
+bool HandleKeyUp(const TKeyPress& k) {
+  TNativeContext ctx{k.Control, k.Event, &k.Native};
+  SendWithNative(k.Control, k.Alt ? WM_SYSKEYUP : WM_KEYUP, k.Vk, k.Data, &ctx);
+  k.Event->accept();
+  return true;
+}
+
+// A key with characters reaches the native widget with its character message, not with the
+// key-down: a character taken as an accelerator never gets there (a writable editor would type
+// it as well).
+void SendKeyDown(const TKeyPress& k, const QString& chars, const QString& sysChars) {
+  if (!k.Vk) return;
+  TNativeContext ctx{k.Control, k.Event, &k.Native};
+  ctx.DeferToChar = !chars.isEmpty() || !sysChars.isEmpty();
+  ctx.Chars = chars;
+  SendWithNative(k.Control, k.Alt ? WM_SYSKEYDOWN : WM_KEYDOWN, k.Vk, k.Data, &ctx);
+}
+
+// Each Alt+letter goes to the form's accelerators first and, untaken, to the control as
+// WM_SYSCHAR. False when an accelerator took one or the window is gone: the key ends there.
+bool SendSysChars(const TKeyPress& k, const QString& sysChars) {
+  for (int i = 0; i < sysChars.size(); ++i) {
+    if (DialogChar(k.Control, sysChars[i], k.Data) || !k.Guard) return false;
+    TNativeContext cctx{k.Control, k.Event, &k.Native};
+    cctx.Done = i > 0;  // the key itself reaches the native widget once
+    SendWithNative(k.Control, WM_SYSCHAR, sysChars[i].unicode(), k.Data, &cctx);
+    if (!k.Guard) return false;
+  }
+  return true;
+}
+
+// Each character goes to the control as WM_CHAR; a printable one goes to the form's accelerators
+// first when the control takes no characters. False when an accelerator took one or the window
+// is gone.
+bool SendChars(const TKeyPress& k, const QString& chars) {
+  const bool wantsChars =
+      chars.isEmpty() || (SendWithNative(k.Control, WM_GETDLGCODE, k.Vk, 0, nullptr) & DLGC_WANTCHARS);
+  if (!k.Guard) return false;
+  for (int i = 0; i < chars.size(); ++i) {
+    if (!wantsChars && chars[i].unicode() > 32 && DialogChar(k.Control, chars[i], k.Data)) return false;
+    if (!k.Guard) return false;
+    TNativeContext cctx{k.Control, k.Event, &k.Native};
+    cctx.Chars = chars.mid(i, 1);
+    SendWithNative(k.Control, k.Alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), k.Data, &cctx);
+    if (!k.Guard) return false;
+  }
+  return true;
+}
+
 bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& native) {
   NoteInputModifiers(unsigned(e->modifiers()), 0);
   const bool up = e->type() == QEvent::KeyRelease;
   const WORD vk = VirtualKeyFromEvent(e);
   const LPARAM data = KeyDataFromEvent(e, up);
   const bool alt = e->modifiers() & Qt::AltModifier;
-  QPointer<QWidget> guard(c->WidgetIfAllocated());
-  if (up) {
-    TNativeContext ctx{c, e, &native};
-    SendWithNative(c, alt ? WM_SYSKEYUP : WM_KEYUP, vk, data, &ctx);
-    e->accept();
-    return true;
-  }
+  const TKeyPress k{c, e, native, vk, data, alt, QPointer<QWidget>(c->WidgetIfAllocated())};
+  if (up) return HandleKeyUp(k);
   const QString chars = CharsFromEvent(e);
-  if (vk && IsDialogKey(vk) && !alt) {
-    LRESULT code = SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr);
-    bool wanted = code & DLGC_WANTALLKEYS;
-    if (vk == VK_TAB) wanted = wanted || (code & DLGC_WANTTAB);
-    if (vk >= VK_LEFT && vk <= VK_DOWN) wanted = wanted || (code & DLGC_WANTARROWS);
-    if (vk == VK_PRIOR || vk == VK_NEXT) wanted = true;
-    if (!wanted) wanted = SendWithNative(c, CM_WANTSPECIALKEY, vk, data, nullptr) != 0;
-    if (!wanted) {
-      if (TCustomForm* f = GetParentForm(c)) {
-        TMessage m(CM_DIALOGKEY, vk, data);
-        f->PerformMessage(m);
-        if (m.Result != 0) return true;
-      }
-    }
-  }
+  if (vk && IsDialogKey(vk) && !alt && FormTookDialogKey(c, vk, data)) return true;
   // Alt with a letter is an accelerator of the form; a letter alone is one too when the focused
   // control takes no characters (a button, a check box), as the dialog manager does it.
   const QString sysChars = alt ? SysCharsFromEvent(e) : QString();
-  TNativeContext ctx{c, e, &native};
-  // A key with characters reaches the native widget with its character message, not with the
-  // key-down: a character taken as an accelerator never gets there (a writable editor would type
-  // it as well).
-  ctx.DeferToChar = !chars.isEmpty() || !sysChars.isEmpty();
-  ctx.Chars = chars;
-  if (vk) SendWithNative(c, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, data, &ctx);
-  if (!guard) return true;
+  SendKeyDown(k, chars, sysChars);
+  if (!k.Guard) return true;
   e->accept();  // keys never travel on to the parent window
-  for (int i = 0; i < sysChars.size(); ++i) {
-    if (DialogChar(c, sysChars[i], data) || !guard) return true;
-    TNativeContext cctx{c, e, &native};
-    cctx.Done = i > 0;  // the key itself reaches the native widget once
-    SendWithNative(c, WM_SYSCHAR, sysChars[i].unicode(), data, &cctx);
-    if (!guard) return true;
-  }
-  const bool wantsChars = chars.isEmpty() || (SendWithNative(c, WM_GETDLGCODE, vk, 0, nullptr) & DLGC_WANTCHARS);
-  if (!guard) return true;
-  for (int i = 0; i < chars.size(); ++i) {
-    if (!wantsChars && chars[i].unicode() > 32 && DialogChar(c, chars[i], data)) return true;
-    if (!guard) return true;
-    TNativeContext cctx{c, e, &native};
-    cctx.Chars = chars.mid(i, 1);
-    SendWithNative(c, alt ? WM_SYSCHAR : WM_CHAR, chars[i].unicode(), data, &cctx);
-    if (!guard) return true;
-  }
+  if (!SendSysChars(k, sysChars) || !SendChars(k, chars)) return true;
   if (!vk && chars.isEmpty() && sysChars.isEmpty()) native(e);
   e->accept();
   return true;

@@ -218,45 +218,62 @@ void TWinControl::RecreateWnd() {
   Perform(CM_RECREATEWND, 0, 0);
 }
 
+namespace {
+
+// A popup window is a frameless top-level window; a tool window among them shows as a tool tip.
+Qt::WindowFlags PopupWindowFlags(const TCreateParams& params) {
+  if (params.ExStyle & WS_EX_TOOLWINDOW) return Qt::ToolTip | Qt::FramelessWindowHint;
+  return Qt::Popup | Qt::FramelessWindowHint;
+}
+
+void MakeTopLevel(QWidget* w, Qt::WindowFlags flags) {
+  if ((w->windowFlags() & Qt::Window) && w->windowFlags() == flags) return;
+  const bool vis = w->isVisible();
+  w->setParent(nullptr, flags);
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setVisible(vis);
+}
+
+QScrollBar* NewWindowScrollBar(int bar, QWidget* parent) {
+  auto* sb = new TWindowScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, parent);
+  sb->setFocusPolicy(Qt::NoFocus);
+  // Filled by itself: a moved thumb then repaints the bar only, not the window's kept pixels
+  // beneath it, row by row.
+  sb->setAutoFillBackground(true);
+  sb->hide();
+  return sb;
+}
+
+// The scroll code a scroll bar action reports; -1 for none.
+int ScrollCodeOfAction(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return SB_THUMBTRACK;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 void TWinControl::ApplyParamsToWidget() {
   if (!FWidget) return;
-  if (FParams.Style & WS_POPUP) {
-    Qt::WindowFlags f = Qt::Popup | Qt::FramelessWindowHint;
-    if (FParams.ExStyle & WS_EX_TOOLWINDOW) f = Qt::ToolTip | Qt::FramelessWindowHint;
-    if (!(FWidget->windowFlags() & Qt::Window) || FWidget->windowFlags() != f) {
-      bool vis = FWidget->isVisible();
-      FWidget->setParent(nullptr, f);
-      FWidget->setAttribute(Qt::WA_ShowWithoutActivating);
-      FWidget->setVisible(vis);
-    }
-  }
+  if (FParams.Style & WS_POPUP) MakeTopLevel(FWidget, PopupWindowFlags(FParams));
   // Window scroll bars present in the style show when their range asks for them.
   for (int bar = 0; bar < 2; ++bar) {
     const bool wanted = FParams.Style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL);
     if (wanted && !FImpl->Bar[bar]) {
-      auto* sb = new TWindowScrollBar(bar == SB_VERT ? Qt::Vertical : Qt::Horizontal, FWidget);
-      sb->setFocusPolicy(Qt::NoFocus);
-      // Filled by itself: a moved thumb then repaints the bar only, not the window's kept pixels
-      // beneath it, row by row.
-      sb->setAutoFillBackground(true);
-      sb->hide();
+      QScrollBar* sb = NewWindowScrollBar(bar, FWidget);
       FImpl->Bar[bar] = sb;
       QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [this, bar](int action) {
         QScrollBar* s = FImpl->Bar[bar];
-        if (!s) return;
-        int code = -1;
-        switch (action) {
-          case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-          case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-          case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-          case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-          case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-          case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-          case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
-          default: break;
-        }
-        if (code < 0) return;
-        int track = s->sliderPosition();
+        const int code = ScrollCodeOfAction(action);
+        if (!s || code < 0) return;
+        const int track = s->sliderPosition();
         FImpl->Track[bar] = track;
         if (code != SB_THUMBTRACK) {
           // The window moves the thumb itself (SetScrollPos), as on the original.
@@ -486,69 +503,86 @@ void TWinControl::Realign() {
   AlignControls(nullptr, r);
 }
 
+namespace {
+
+// An anchored (alNone) child keeps its distance to the right/bottom edges, which moved by dw, dh:
+// anchored to both sides it stretches, to the far side alone it moves.
+void FollowAnchors(TControl* c, int dw, int dh) {
+  const TAnchors a = c->GetAnchors();
+  int l = c->GetLeft(), t = c->GetTop(), w = c->GetWidth(), h = c->GetHeight();
+  if (a.Contains(akRight)) {
+    if (a.Contains(akLeft)) w += dw;
+    else l += dw;
+  }
+  if (a.Contains(akBottom)) {
+    if (a.Contains(akTop)) h += dh;
+    else t += dh;
+  }
+  c->SetBounds(l, t, w, h);
+}
+
+// Where a child aligned to `kind` stands in its row of such children: from the edge inwards.
+int AlignOrderKey(TAlign kind, const TControl* c) {
+  switch (kind) {
+    case alTop: return c->GetTop();
+    case alBottom: return -(c->GetTop() + c->GetHeight());
+    case alLeft: return c->GetLeft();
+    case alRight: return -(c->GetLeft() + c->GetWidth());
+    default: return 0;
+  }
+}
+
+// The visible children aligned to `kind`, from the edge inwards.
+std::vector<TControl*> AlignedControls(const std::vector<TControl*>& controls, TAlign kind) {
+  std::vector<TControl*> list;
+  for (TControl* c : controls)
+    if (c->GetAlign() == kind && c->GetVisible()) list.push_back(c);
+  std::stable_sort(list.begin(), list.end(),
+                   [kind](TControl* a, TControl* b) { return AlignOrderKey(kind, a) < AlignOrderKey(kind, b); });
+  return list;
+}
+
+// Places an aligned child along its edge of the space left, and takes its room from that space.
+void PlaceAligned(TControl* c, TAlign kind, TRect& rect) {
+  const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
+  switch (kind) {
+    case alTop:
+      c->SetBounds(rect.Left, rect.Top, w, c->GetHeight());
+      rect.Top += c->GetHeight();
+      break;
+    case alBottom:
+      c->SetBounds(rect.Left, rect.Bottom - c->GetHeight(), w, c->GetHeight());
+      rect.Bottom -= c->GetHeight();
+      break;
+    case alLeft:
+      c->SetBounds(rect.Left, rect.Top, c->GetWidth(), h);
+      rect.Left += c->GetWidth();
+      break;
+    case alRight:
+      c->SetBounds(rect.Right - c->GetWidth(), rect.Top, c->GetWidth(), h);
+      rect.Right -= c->GetWidth();
+      break;
+    case alClient: c->SetBounds(rect.Left, rect.Top, std::max(0, w), std::max(0, h)); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
 void TWinControl::AlignControls(TControl*, TRect& rect) {
-  // Anchored (alNone) children keep their distance to the right/bottom edges.
-  TRect cr = GetClientRect();
+  const TRect cr = GetClientRect();
   if (FImpl->OldClientW >= 0) {
-    int dw = cr.Right - FImpl->OldClientW, dh = cr.Bottom - FImpl->OldClientH;
+    const int dw = cr.Right - FImpl->OldClientW, dh = cr.Bottom - FImpl->OldClientH;
     if (dw || dh) {
-      for (TControl* c : FControls) {
-        if (c->GetAlign() != alNone) continue;
-        TAnchors a = c->GetAnchors();
-        int l = c->GetLeft(), t = c->GetTop(), w = c->GetWidth(), h = c->GetHeight();
-        if (a.Contains(akRight)) {
-          if (a.Contains(akLeft)) w += dw;
-          else l += dw;
-        }
-        if (a.Contains(akBottom)) {
-          if (a.Contains(akTop)) h += dh;
-          else t += dh;
-        }
-        c->SetBounds(l, t, w, h);
-      }
+      for (TControl* c : FControls)
+        if (c->GetAlign() == alNone) FollowAnchors(c, dw, dh);
     }
   }
   FImpl->OldClientW = cr.Right;
   FImpl->OldClientH = cr.Bottom;
   FAlignDisabled++;
-  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
-    std::vector<TControl*> list;
-    for (TControl* c : FControls)
-      if (c->GetAlign() == kind && c->GetVisible()) list.push_back(c);
-    auto key = [kind](TControl* c) {
-      switch (kind) {
-        case alTop: return c->GetTop();
-        case alBottom: return -(c->GetTop() + c->GetHeight());
-        case alLeft: return c->GetLeft();
-        case alRight: return -(c->GetLeft() + c->GetWidth());
-        default: return 0;
-      }
-    };
-    std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) { return key(a) < key(b); });
-    for (TControl* c : list) {
-      int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
-      switch (kind) {
-        case alTop:
-          c->SetBounds(rect.Left, rect.Top, w, c->GetHeight());
-          rect.Top += c->GetHeight();
-          break;
-        case alBottom:
-          c->SetBounds(rect.Left, rect.Bottom - c->GetHeight(), w, c->GetHeight());
-          rect.Bottom -= c->GetHeight();
-          break;
-        case alLeft:
-          c->SetBounds(rect.Left, rect.Top, c->GetWidth(), h);
-          rect.Left += c->GetWidth();
-          break;
-        case alRight:
-          c->SetBounds(rect.Right - c->GetWidth(), rect.Top, c->GetWidth(), h);
-          rect.Right -= c->GetWidth();
-          break;
-        case alClient: c->SetBounds(rect.Left, rect.Top, std::max(0, w), std::max(0, h)); break;
-        default: break;
-      }
-    }
-  }
+  for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient})
+    for (TControl* c : AlignedControls(FControls, kind)) PlaceAligned(c, kind, rect);
   FAlignDisabled--;
 }
 
