@@ -163,6 +163,26 @@ TEST_F(ColumnGridFixture, SetNextFieldValueStepsBySignAndReportsRefusals) {
   EXPECT_FALSE(price->SetNextFieldValue(1.0));
 }
 
+TEST_F(ColumnGridFixture, SetNextFieldValueStepsAKeyListAndLeavesATextAlone) {
+  TColumnEh* id = Col("Id");
+  for (const char* k : {"1", "2", "3"}) id->GetKeyList()->Add(QString::fromLatin1(k));
+  for (const char* t : {"One", "Two", "Three"}) id->GetPickList()->Add(QString::fromLatin1(t));
+  TColumnEh* name = Col("Name");
+  Attach(MakeGridTable(1));
+  ASSERT_EQ(id->GetColumnType(), ctKeyPickList);
+  TField* idField = Table->FieldByName(QStringLiteral("Id"));
+  EXPECT_TRUE(id->SetNextFieldValue(1.0));
+  EXPECT_EQ(idField->GetAsInteger(), 2) << "the next key";
+  EXPECT_TRUE(id->SetNextFieldValue(-1.0));
+  EXPECT_TRUE(id->SetNextFieldValue(-1.0));
+  EXPECT_EQ(idField->GetAsInteger(), 3) << "back from the first key wraps to the last";
+  EXPECT_TRUE(id->SetNextFieldValue(1.0));
+  EXPECT_EQ(idField->GetAsInteger(), 1) << "on from the last key wraps to the first";
+  EXPECT_FALSE(name->SetNextFieldValue(1.0)) << "a text without a list has no next value";
+  EXPECT_EQ(Table->FieldByName(QStringLiteral("Name"))->GetAsString(), QStringLiteral("r1"));
+  Table->Cancel();
+}
+
 TEST_F(ColumnGridFixture, SortMarkingWithAndWithoutMultiSort) {
   TColumnEh* a = Col("Id");
   TColumnEh* b = Col("Name");

@@ -308,54 +308,59 @@ void TDBSumListProducer::RecalcAll() {
   FLastIndex = -1;
   Fire(OnRecalcAll);
   if (FExternalRecalc) return;
+  if (NeedsRecordPass()) RecalcByRecordPass();
+  Fire(OnAfterRecalcAll);
+}
 
+bool TDBSumListProducer::NeedsRecordPass() {
   bool needPass = !FDataSet->IsSequenced() && FVirtualRecords;
   for (int i = 0; i < FSumCollection->GetCount(); i++)
     needPass = needPass || FSumCollection->GetItem(i)->IsWorking();
-  if (needPass) {
-    std::vector<TField*> fields(FSumCollection->GetCount(), nullptr);
-    for (int i = 0; i < FSumCollection->GetCount(); i++) {
-      TDBSum* s = FSumCollection->GetItem(i);
-      if (!s->FFieldName.isEmpty()) fields[i] = FDataSet->FieldByName(s->FFieldName);
-    }
-    TBookmark saved = FDataSet->GetBookmark();
-    bool keepList = !FDataSet->IsSequenced() && FVirtualRecords;
-    FDataSet->DisableControls();
-    auto enable = Finally([&] { FDataSet->EnableControls(); });
-    FRecordBookmarks->Clear();
-    FInRecalc = true;
-    FDataSet->First();
-    while (!FDataSet->Eof()) {
-      for (int i = 0; i < FSumCollection->GetCount(); i++) {
-        TDBSum* s = FSumCollection->GetItem(i);
-        TField* f = fields[i];
-        switch (s->FGroupOperation) {
-          case goSum:
-            if (f && !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, ValueAsCurrency(f->GetAsVariant()));
-            break;
-          case goAvg:
-            if (!f) break;
-            if (!f->IsNull()) s->FNonNullCount++;
-            s->FAvgAccumulator = SumAddChecked(s->FAvgAccumulator, ValueAsCurrency(f->GetAsVariant()));
-            break;
-          case goCount:
-            if (!f || !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, Currency(1));
-            break;
-        }
-      }
-      if (keepList) FRecordBookmarks->AppendItem(FDataSet->GetBookmark());
-      FDataSet->Next();
-    }
-    if (!saved.isEmpty() && FDataSet->BookmarkValid(saved))
-      FDataSet->GotoBookmark(saved);
-    else
-      FDataSet->First();
-    for (int i = 0; i < FSumCollection->GetCount(); i++) {
-      TDBSum* s = FSumCollection->GetItem(i);
-      if (s->FGroupOperation == goAvg) s->FResultValue = Average(s->FAvgAccumulator, s->FNonNullCount);
-    }
+  return needPass;
+}
+
+void TDBSumListProducer::RecalcByRecordPass() {
+  std::vector<TField*> fields(FSumCollection->GetCount(), nullptr);
+  for (int i = 0; i < FSumCollection->GetCount(); i++) {
+    TDBSum* s = FSumCollection->GetItem(i);
+    if (!s->FFieldName.isEmpty()) fields[i] = FDataSet->FieldByName(s->FFieldName);
   }
-  Fire(OnAfterRecalcAll);
+  TBookmark saved = FDataSet->GetBookmark();
+  bool keepList = !FDataSet->IsSequenced() && FVirtualRecords;
+  FDataSet->DisableControls();
+  auto enable = Finally([&] { FDataSet->EnableControls(); });
+  FRecordBookmarks->Clear();
+  FInRecalc = true;
+  FDataSet->First();
+  while (!FDataSet->Eof()) {
+    for (int i = 0; i < FSumCollection->GetCount(); i++) AddRecordToSum(FSumCollection->GetItem(i), fields[i]);
+    if (keepList) FRecordBookmarks->AppendItem(FDataSet->GetBookmark());
+    FDataSet->Next();
+  }
+  if (!saved.isEmpty() && FDataSet->BookmarkValid(saved))
+    FDataSet->GotoBookmark(saved);
+  else
+    FDataSet->First();
+  for (int i = 0; i < FSumCollection->GetCount(); i++) {
+    TDBSum* s = FSumCollection->GetItem(i);
+    if (s->FGroupOperation == goAvg) s->FResultValue = Average(s->FAvgAccumulator, s->FNonNullCount);
+  }
+}
+
+void TDBSumListProducer::AddRecordToSum(TDBSum* s, TField* f) {
+  switch (s->FGroupOperation) {
+    case goSum:
+      if (f && !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, ValueAsCurrency(f->GetAsVariant()));
+      break;
+    case goAvg:
+      if (!f) break;
+      if (!f->IsNull()) s->FNonNullCount++;
+      s->FAvgAccumulator = SumAddChecked(s->FAvgAccumulator, ValueAsCurrency(f->GetAsVariant()));
+      break;
+    case goCount:
+      if (!f || !f->IsNull()) s->FResultValue = SumAddChecked(s->FResultValue, Currency(1));
+      break;
+  }
 }
 
 // ---- incremental updates ----

@@ -152,6 +152,13 @@ private:
   bool VirtualMode() const;
   void InsertPendingBookmark();
   Variant FieldValue(const TDBSum* item) const;
+  /// A complete pass has to read the records: some aggregate works, or virtual records are kept.
+  bool NeedsRecordPass();
+  /// Reads every record into the aggregates (and the virtual records' bookmarks), then goes back
+  /// to the record it started on.
+  void RecalcByRecordPass();
+  /// Adds the current record's field value to one aggregate.
+  static void AddRecordToSum(TDBSum* s, TField* f);
 
   bool FVirtualRecords = false;
   bool FInRecalc = false;

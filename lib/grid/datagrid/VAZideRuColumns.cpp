@@ -25,6 +25,69 @@ bool IsCheckNumericType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd;
 }
 
+// Steps a key column to the next (or previous) key of its list, wrapping at either end.
+bool StepKeyListValue(TColumnEh* column, TField* f, bool forward) {
+  TStrings* keys = column->GetKeyList();
+  if (keys->GetCount() == 0) return false;
+  int i = keys->IndexOf(f->GetText());
+  if (forward)
+    i = (i < 0 || i >= keys->GetCount() - 1) ? 0 : i + 1;
+  else
+    i = (i <= 0) ? keys->GetCount() - 1 : i - 1;
+  column->UpdateDataValues(column->GetGrid()->GetGridEditText(), Variant(keys->Get(i)), false);
+  return true;
+}
+
+// Steps a pick-list column to the neighbouring item; a wrap past either end writes the item's text
+// straight into the field.
+void StepPickListValue(TColumnEh* column, TField* f, bool forward) {
+  TStrings* pick = column->GetPickList();
+  int i = pick->IndexOf(f->GetText());
+  bool wrap = false;
+  if (forward) {
+    wrap = i < 0 || i >= pick->GetCount() - 1;
+    i = wrap ? 0 : i + 1;
+  } else {
+    wrap = i <= 0;
+    i = wrap ? pick->GetCount() - 1 : i - 1;
+  }
+  if (wrap)
+    f->SetText(pick->Get(i));
+  else
+    column->UpdateDataValues(pick->Get(i), Variant(pick->Get(i)), true);
+}
+
+// Steps a lookup column to the neighbouring record of its lookup dataset, wrapping at either end;
+// a key not found there starts from the first record.
+bool StepLookupValue(TColumnEh* column, TField* f, bool forward) {
+  TDataSet* l = f->GetLookupDataSet();
+  if (!l) return false;
+  Variant key = f->GetDataSet()->GetFieldValue(f->GetKeyFields());
+  if (key.IsNull() || !l->Locate(f->GetLookupKeyFields(), key, {})) {
+    l->First();
+  } else if (forward) {
+    l->Next();
+    if (l->Eof()) l->First();
+  } else {
+    l->Prior();
+    if (l->Bof()) l->Last();
+  }
+  column->UpdateDataValues(String(), l->GetFieldValue(f->GetLookupKeyFields()), false);
+  f->SetText(l->FieldByName(f->GetLookupResultField())->GetText());
+  return true;
+}
+
+// Adds the increment to a numeric field; a null one steps from zero. Other types take no step.
+bool StepNumericValue(TField* f, double increment) {
+  TFieldType t = f->GetDataType();
+  if (!(t == ftSmallint || t == ftInteger || t == ftWord || t == ftFloat || t == ftCurrency || t == ftBCD ||
+        t == ftFMTBcd))
+    return false;
+  double old = f->IsNull() ? -increment : f->GetAsFloat();
+  f->SetAsFloat(old + increment);
+  return true;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -989,64 +1052,18 @@ bool TColumnEh::SetNextFieldValue(double increment) {
         SetCheckboxState(GetCheckboxState() == cbChecked ? cbUnchecked : cbChecked);
         return true;
       case ctKeyPickList:
-      case ctKeyImageList: {
-        TStrings* keys = GetKeyList();
-        if (keys->GetCount() == 0) return false;
-        int i = keys->IndexOf(f->GetText());
-        if (forward)
-          i = (i < 0 || i >= keys->GetCount() - 1) ? 0 : i + 1;
-        else
-          i = (i <= 0) ? keys->GetCount() - 1 : i - 1;
-        UpdateDataValues(grid->GetGridEditText(), Variant(keys->Get(i)), false);
+      case ctKeyImageList:
+        return StepKeyListValue(this, f, forward);
+      case ctPickList:
+        StepPickListValue(this, f, forward);
         return true;
-      }
-      case ctPickList: {
-        TStrings* pick = GetPickList();
-        int i = pick->IndexOf(f->GetText());
-        bool wrap = false;
-        if (forward) {
-          wrap = i < 0 || i >= pick->GetCount() - 1;
-          i = wrap ? 0 : i + 1;
-        } else {
-          wrap = i <= 0;
-          i = wrap ? pick->GetCount() - 1 : i - 1;
-        }
-        if (wrap)
-          f->SetText(pick->Get(i));
-        else
-          UpdateDataValues(pick->Get(i), Variant(pick->Get(i)), true);
-        return true;
-      }
-      case ctLookupField: {
-        TDataSet* l = f->GetLookupDataSet();
-        if (!l) return false;
-        Variant key = f->GetDataSet()->GetFieldValue(f->GetKeyFields());
-        if (key.IsNull() || !l->Locate(f->GetLookupKeyFields(), key, {})) {
-          l->First();
-        } else if (forward) {
-          l->Next();
-          if (l->Eof()) l->First();
-        } else {
-          l->Prior();
-          if (l->Bof()) l->Last();
-        }
-        UpdateDataValues(String(), l->GetFieldValue(f->GetLookupKeyFields()), false);
-        f->SetText(l->FieldByName(f->GetLookupResultField())->GetText());
-        return true;
-      }
+      case ctLookupField:
+        return StepLookupValue(this, f, forward);
       default:
-        break;
-    }
-    TFieldType t = f->GetDataType();
-    if (t == ftSmallint || t == ftInteger || t == ftWord || t == ftFloat || t == ftCurrency || t == ftBCD ||
-        t == ftFMTBcd) {
-      double old = f->IsNull() ? -increment : f->GetAsFloat();
-      f->SetAsFloat(old + increment);
-      return true;
+        return StepNumericValue(f, increment);
     }
   } catch (const EDatabaseError&) {
     // A value the dataset refuses leaves the cell as it was; the caller learns of it.
     return false;
   }
-  return false;
 }

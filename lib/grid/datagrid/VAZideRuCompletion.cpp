@@ -19,6 +19,25 @@ TDataSet* LookupDataSetOf(TField* field) {
   return lookup;
 }
 
+// The pasted text up to its first line break: the cell's editor holds no line breaks.
+String FirstLineOf(const String& pasted) {
+  String text = pasted;
+  for (int i = 0; i < int(text.length()); ++i) {
+    if (text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n')) continue;
+    text.truncate(i);
+    break;
+  }
+  return text;
+}
+
+// Puts the record into edit mode and marks it modified; false when the dataset would not edit.
+bool StartLinkEdit(TGridDataLinkEh* link) {
+  link->Edit();
+  if (!link->GetEditing()) return false;
+  link->Modified();
+  return true;
+}
+
 }  // namespace
 
 TMRUListEh* TDBGridInplaceEdit::RecentValues() const {
@@ -159,13 +178,7 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
   TCustomVAZideRu* grid = GetDataGrid();
   TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
   if (!column || !grid->GetAllowedOperations().Contains(alopUpdateEh) || !column->CanModify(false)) return;
-  // One line only: the cell's editor holds no line breaks.
-  String text = pasted;
-  for (int i = 0; i < int(text.length()); ++i) {
-    if (text.at(i) != QLatin1Char('\r') && text.at(i) != QLatin1Char('\n')) continue;
-    text.truncate(i);
-    break;
-  }
+  const String text = FirstLineOf(pasted);
   TGridDataLinkEh* link = grid->GetDataLink();
   TField* field = column->GetField();
   const bool lookup = FEditStyle == esLookupList && LookupDataSetOf(field);
@@ -177,17 +190,13 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
     const String accepted = column->GetAcceptableEditText(text);
     if (IsMasked()) {
       // A mask places each character itself.
-      link->Edit();
-      if (!link->GetEditing()) return;
-      link->Modified();
+      if (!StartLinkEdit(link)) return;
       for (QChar c : accepted) InsertMaskedChar(c);
       grid->SetEditText(grid->GetCol(), grid->GetRow(), GetText());
       return;
     }
     const int caret = GetSelStart() + int(accepted.length());
-    link->Edit();
-    if (!link->GetEditing()) return;
-    link->Modified();
+    if (!StartLinkEdit(link)) return;
     SetSelText(accepted);
     SetSelStart(caret);
     SetSelLength(0);
@@ -200,9 +209,7 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
     String found;
     Variant key;
     if (LocateLookupPrefix(combined, found, key)) {
-      link->Edit();
-      if (!link->GetEditing()) return;
-      link->Modified();
+      if (!StartLinkEdit(link)) return;
       SetCompletedText(found, int(combined.length()));
       grid->SetGridEditValue(key);
       grid->SetEditText(grid->GetCol(), grid->GetRow(), found);
@@ -210,9 +217,7 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
       return;
     }
     if (!column->OnNotInList) return;
-    link->Edit();
-    if (!link->GetEditing()) return;
-    link->Modified();
+    if (!StartLinkEdit(link)) return;
     SetText(combined);
     SetSelStart(int(combined.length()));
     grid->SetGridEditValue(Null());
@@ -222,9 +227,7 @@ void TDBGridInplaceEdit::PasteText(const String& pasted) {
 
   const int index = grid->CanEditModifyText() ? PickListPrefixIndex(combined) : -1;
   if (index < 0 && !column->OnNotInList) return;
-  link->Edit();
-  if (!link->GetEditing()) return;
-  link->Modified();
+  if (!StartLinkEdit(link)) return;
   if (index >= 0) {
     const String item = column->GetPickList()->Get(index);
     SetCompletedText(item, int(combined.length()));

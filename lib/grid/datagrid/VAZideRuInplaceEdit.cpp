@@ -22,6 +22,130 @@ bool IsDateType(TField* field) {
 
 bool IsNumericField(TField* field) { return dynamic_cast<TNumericField*>(field) != nullptr; }
 
+// The pick list's highlighted entry as the value to take: its key where the column has a key
+// list, else its text. The user's size of the list is kept for the next drop-down.
+Variant TakePickListChoice(TPopupListboxEh* pickList, TColumnEh* column) {
+  Variant chosen = Null();
+  if (!column) return chosen;
+  int index = pickList->GetItemIndex();
+  if (index >= 0) {
+    TStrings* keys = column->GetKeyList();
+    chosen = keys->GetCount() > 0 ? Variant(keys->Get(index)) : Variant(pickList->GetItems()->Get(index));
+  }
+  if (pickList->GetSizeChanged()) {
+    column->SetDropDownRows(pickList->GetClientHeight() / std::max(1, pickList->GetItemHeight()));
+    column->SetDropDownWidth(pickList->GetWidth());
+  }
+  return chosen;
+}
+
+// The accepted pick-list entry becomes the editor's text and the grid's edit text.
+void AcceptPickListChoice(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, TColumnEh* column, const Variant& chosen) {
+  if (chosen.IsNull() || !grid->CanEditModifyText()) return;
+  TPopupListboxEh* pickList = edit.GetPickListBox();
+  String text =
+      column->GetKeyList()->GetCount() > 0 ? pickList->GetItems()->Get(pickList->GetItemIndex()) : chosen.ToString();
+  edit.SetText(text);
+  grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
+  edit.UpdateImageIndex();
+  edit.SelectAll();
+}
+
+// The accepted calendar day goes into the field; the field's time of day is kept.
+void AcceptCalendarDate(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, TColumnEh* column) {
+  if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
+  TPopupMonthCalendarEh* calendar = edit.GetCalendar();
+  TDateTime old = 0;
+  // A field text that is no date-time keeps no time of day.
+  if (!TryStrToDateTime(column->GetEditText(), old)) old = 0;
+  double day = std::trunc(double(calendar->GetDate()));
+  double timeOfDay = std::fabs(double(old) - std::trunc(double(old)));
+  TDateTime value = day >= 0 ? day + timeOfDay : day - timeOfDay;
+  String text = DateToStr(calendar->GetDate());
+  column->UpdateDataValues(text, Variant(value), false);
+  edit.SetText(column->GetEditText());
+  grid->SetGridEditText(edit.GetText());
+  edit.SelectAll();
+}
+
+// The accepted calculator result becomes the editor's text and the grid's edit text.
+void AcceptCalculatorValue(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, TColumnEh* column) {
+  if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
+  Variant value = edit.GetCalculator()->GetValue();
+  // A calculator in its error state has no value to write back.
+  if (!value.IsNumeric()) return;
+  String text = FloatToStr(value.ToDouble());
+  edit.SetText(text);
+  grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
+  edit.SelectAll();
+}
+
+// A key the step below used is not passed on.
+bool KeyUsed(WORD& key) {
+  key = 0;
+  return true;
+}
+
+// The open recent values take the arrows and page keys (not with Alt), Ctrl+Home and Ctrl+End.
+bool RecentValuesKey(TDBGridInplaceEdit& edit, WORD& key, TShiftState shift) {
+  TMRUListboxEh* list = edit.GetMRUListControl();
+  if (!edit.GetMRUListDroppedDown() || !list) return false;
+  const bool paging = !shift.Contains(ssAlt) && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN);
+  const bool ends = shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END);
+  if (!paging && !ends) return false;
+  list->Perform(WM_KEYDOWN, key, 0);
+  return KeyUsed(key);
+}
+
+// Ctrl+Enter with the popup closed opens it, or runs the grid's button click for the ellipsis and
+// drop-down styles.
+bool CtrlEnterKey(TDBGridInplaceEdit& edit, WORD& key, TShiftState shift) {
+  if (edit.GetDroppedDown() || key != VK_RETURN || shift != TShiftState(ssCtrl)) return false;
+  if (edit.GetActivePopup()) {
+    edit.DropDown();
+    return KeyUsed(key);
+  }
+  if (edit.GetEditStyle() != esEllipsis && edit.GetEditStyle() != esDropDown) return false;
+  if (TCustomVAZideRu* grid = edit.GetDataGrid()) grid->EditButtonClick();
+  return KeyUsed(key);
+}
+
+// The open calculator takes Enter and Backspace as its own keys; Esc closes it.
+bool CalculatorPopupKey(TDBGridInplaceEdit& edit, WORD& key) {
+  if (!edit.GetDroppedDown() || edit.GetActivePopup() != edit.GetCalculator()) return false;
+  if (key == VK_RETURN || key == VK_BACK) {
+    edit.GetCalculator()->ProcessKey(QChar(key == VK_RETURN ? 13 : 8));
+    return KeyUsed(key);
+  }
+  if (key != VK_ESCAPE) return false;
+  edit.CloseUp(false);
+  return KeyUsed(key);
+}
+
+// The open pick list takes the arrows and page keys (not with Shift), Ctrl+Home and Ctrl+End; the
+// editor shows the entry it moves to.
+bool PickListPopupKey(TDBGridInplaceEdit& edit, WORD& key, TShiftState shift) {
+  TPopupListboxEh* pickList = edit.GetPickListBox();
+  if (!edit.GetDroppedDown() || edit.GetActivePopup() != pickList) return false;
+  const bool paging = !shift.Contains(ssShift) && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT);
+  const bool ends = shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END);
+  if (!paging && !ends) return false;
+  pickList->Perform(WM_KEYDOWN, key, 0);
+  int index = pickList->GetItemIndex();
+  if (index >= 0 && pickList->GetItems()->Get(index) != edit.GetText()) edit.SetText(pickList->GetItems()->Get(index));
+  return KeyUsed(key);
+}
+
+// The open calendar moves its date by the arrow and page keys.
+bool CalendarPopupKey(TDBGridInplaceEdit& edit, WORD& key) {
+  TPopupMonthCalendarEh* calendar = edit.GetCalendar();
+  if (!edit.GetDroppedDown() || edit.GetActivePopup() != calendar) return false;
+  TDateTime date = calendar->GetDate();
+  if (!CalendarDateForKey(key, false, date)) return false;
+  calendar->SetDate(date);
+  return KeyUsed(key);
+}
+
 }  // namespace
 
 bool LookupKeyFieldsModifiable(TField* lookupField) {
@@ -260,18 +384,7 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
   TCustomVAZideRu* grid = GetDataGrid();
   TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
   Variant chosen = Null();
-  if (FActivePopup == FPickList) {
-    int index = FPickList->GetItemIndex();
-    if (index >= 0 && column) {
-      TStrings* keys = column->GetKeyList();
-      chosen = keys->GetCount() > 0 ? Variant(keys->Get(index)) : Variant(FPickList->GetItems()->Get(index));
-    }
-    if (FPickList->GetSizeChanged() && column) {
-      // The user's size is kept for the next drop-down.
-      column->SetDropDownRows(FPickList->GetClientHeight() / std::max(1, FPickList->GetItemHeight()));
-      column->SetDropDownWidth(FPickList->GetWidth());
-    }
-  }
+  if (FActivePopup == FPickList) chosen = TakePickListChoice(FPickList, column);
   if (FActivePopup == FDataList) chosen = TakeLookupChoice(column);
   ShowWindow(FActivePopup, SW_HIDE);
   FDroppedDown = false;
@@ -292,41 +405,12 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
     if (FActivePopup == FPickList) SetText(grid->GetGridEditText());
     return;
   }
-  if (FActivePopup == FPickList) {
-    if (chosen.IsNull() || !grid->CanEditModifyText()) return;
-    String text = column->GetKeyList()->GetCount() > 0 ? FPickList->GetItems()->Get(FPickList->GetItemIndex())
-                                                         : chosen.ToString();
-    SetText(text);
-    grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
-    UpdateImageIndex();
-    SelectAll();
-    return;
-  }
-  if (FActivePopup == FCalendar) {
-    if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
-    TDateTime old = 0;
-    // A field text that is no date-time keeps no time of day.
-    if (!TryStrToDateTime(column->GetEditText(), old)) old = 0;
-    double day = std::trunc(double(FCalendar->GetDate()));
-    double timeOfDay = std::fabs(double(old) - std::trunc(double(old)));
-    TDateTime value = day >= 0 ? day + timeOfDay : day - timeOfDay;
-    String text = DateToStr(FCalendar->GetDate());
-    column->UpdateDataValues(text, Variant(value), false);
-    SetText(column->GetEditText());
-    grid->SetGridEditText(GetText());
-    SelectAll();
-    return;
-  }
-  if (FActivePopup == FCalculator) {
-    if (!column->CanModify(true) || !grid->CanEditModifyText()) return;
-    Variant value = FCalculator->GetValue();
-    // A calculator in its error state has no value to write back.
-    if (!value.IsNumeric()) return;
-    String text = FloatToStr(value.ToDouble());
-    SetText(text);
-    grid->SetEditText(grid->GetCol(), grid->GetRow(), text);
-    SelectAll();
-  }
+  if (FActivePopup == FPickList)
+    AcceptPickListChoice(*this, grid, column, chosen);
+  else if (FActivePopup == FCalendar)
+    AcceptCalendarDate(*this, grid, column);
+  else if (FActivePopup == FCalculator)
+    AcceptCalculatorValue(*this, grid, column);
 }
 
 // ---- the main button ----
@@ -393,13 +477,7 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   auto dropChar = Finally([&] { FDropNextChar = (pressed == VK_RETURN || pressed == VK_ESCAPE) && key == 0; });
   // Enter and Esc over the open recent values are theirs: the character that follows closes them.
   if (FMRUDroppedDown && (key == VK_RETURN || key == VK_ESCAPE)) return;
-  if (FMRUDroppedDown && FMRUListControl &&
-      ((!alt && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) ||
-       (shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)))) {
-    FMRUListControl->Perform(WM_KEYDOWN, key, 0);
-    key = 0;
-    return;
-  }
+  if (RecentValuesKey(*this, key, shift)) return;
   if (alt && (key == VK_DOWN || key == VK_UP)) {
     if (FDroppedDown)
       CloseUp(true);
@@ -408,54 +486,16 @@ void TDBGridInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
     key = 0;
     return;
   }
-  if (!FDroppedDown && key == VK_RETURN && shift == TShiftState(ssCtrl)) {
-    if (FActivePopup) {
-      DropDown();
-      key = 0;
-      return;
-    }
-    if (FEditStyle == esEllipsis || FEditStyle == esDropDown) {
-      if (TCustomVAZideRu* grid = GetDataGrid()) grid->EditButtonClick();
-      key = 0;
-      return;
-    }
-  }
-  if (FDroppedDown && FActivePopup == FCalculator) {
-    if (key == VK_RETURN || key == VK_BACK) {
-      FCalculator->ProcessKey(QChar(key == VK_RETURN ? 13 : 8));
-      key = 0;
-      return;
-    }
-    if (key == VK_ESCAPE) {
-      CloseUp(false);
-      key = 0;
-      return;
-    }
-  }
+  if (CtrlEnterKey(*this, key, shift)) return;
+  if (CalculatorPopupKey(*this, key)) return;
   if (FDroppedDown && !alt && (key == VK_ESCAPE || key == VK_RETURN)) {
     CloseUp(key == VK_RETURN);
     key = 0;
     return;
   }
   if (LookupListKey(key, shift)) return;
-  if (FDroppedDown && FActivePopup == FPickList &&
-      ((!shift.Contains(ssShift) && (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)) ||
-       (shift.Contains(ssCtrl) && (key == VK_HOME || key == VK_END)))) {
-    FPickList->Perform(WM_KEYDOWN, key, 0);
-    int index = FPickList->GetItemIndex();
-    if (index >= 0 && FPickList->GetItems()->Get(index) != GetText()) SetText(FPickList->GetItems()->Get(index));
-    key = 0;
-    return;
-  }
-  if (FDroppedDown && FActivePopup == FCalendar) {
-    TDateTime date = FCalendar->GetDate();
-    const bool moved = CalendarDateForKey(key, false, date);
-    if (moved) {
-      FCalendar->SetDate(date);
-      key = 0;
-      return;
-    }
-  }
+  if (PickListPopupKey(*this, key, shift)) return;
+  if (CalendarPopupKey(*this, key)) return;
   if (EditorKeyDown(key, shift) || key == 0) return;
   TInplaceEdit::KeyDown(key, shift);
 }

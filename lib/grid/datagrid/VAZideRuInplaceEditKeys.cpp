@@ -10,6 +10,104 @@
 
 #include <algorithm>
 
+namespace {
+
+// A key the step below used is not passed on.
+bool KeyUsed(WORD& key) {
+  key = 0;
+  return true;
+}
+
+// Where Up or Down puts the caret in text with its own line breaks: the start of its line (Up)
+// or of the next one (Down).
+int LineBreakCaretTarget(const String& text, int caret, bool up) {
+  if (up) {
+    const int lineStart = int(text.lastIndexOf(QLatin1Char('\n'), caret - 1));
+    return lineStart < 0 ? 0 : lineStart;
+  }
+  const int lineEnd = int(text.indexOf(QLatin1Char('\n'), caret));
+  return lineEnd < 0 ? int(text.length()) : lineEnd + 1;
+}
+
+// Up and Down in wrapped text: the caret keys stay the editor's unless the editor stays up while
+// the grid moves and the caret has nowhere to go; false hands the key on.
+bool WrappedTextCaretKey(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, WORD& key) {
+  const bool always = grid->GetOptions().Contains(dgAlwaysShowEditor);
+  const String text = edit.GetText();
+  const bool allSelected = edit.GetSelStart() == 0 && edit.GetSelLength() == int(text.length());
+  const int caret = edit.GetSelStart();
+  // The wrapped window knows its screen lines; without one the text's own line breaks count.
+  const bool wrapped = edit.GetMultiLine() && edit.HandleAllocated();
+  const bool firstLine = wrapped ? edit.GetCaretLine() == 0 : !text.left(caret).contains(QLatin1Char('\n'));
+  const bool lastLine =
+      wrapped ? edit.GetCaretLine() >= edit.GetVisibleLineCount() - 1 : !text.mid(caret).contains(QLatin1Char('\n'));
+  const bool leave = always && (allSelected || (key == VK_UP ? firstLine : lastLine));
+  if (leave) return false;
+  if (wrapped) {
+    edit.MoveCaretLine(key == VK_DOWN);
+    return KeyUsed(key);
+  }
+  edit.SetSelStart(LineBreakCaretTarget(text, caret, key == VK_UP));
+  edit.SetSelLength(0);
+  return KeyUsed(key);
+}
+
+// The grid's own keys typed in the editor: Enter as Tab, the previous record's value, the in-place
+// search (the grid's key-down starts it) and the find dialog, which opens with the text selected here.
+bool GridShortcutKey(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, WORD& key, TShiftState shift, TShortCut pressed) {
+  if ((key == VK_RETURN && shift.Empty() && grid->GetOptionsEh().Contains(dghEnterAsTab) &&
+       !edit.GetMRUListDroppedDown()) ||
+      (VAZideRuSetValueFromPrevRecordKey != 0 && pressed == VAZideRuSetValueFromPrevRecordKey)) {
+    grid->KeyDown(key, shift);
+    return KeyUsed(key);
+  }
+  const TVAZideRuOptions optionsEh = grid->GetOptionsEh();
+  const bool findKey = pressed != 0 && pressed == VAZideRuFindDialogKey && optionsEh.Contains(dghDialogFind);
+  if (pressed != 0 && pressed == VAZideRuInplaceSearchKey && optionsEh.Contains(dghIncSearch)) {
+    if (!(grid->GetInplaceSearching() && findKey)) {
+      grid->KeyDown(key, shift);
+      return KeyUsed(key);
+    }
+    grid->SetInplaceSearching(false);
+  }
+  if (!findKey) return false;
+  grid->ExecuteFindDialog(edit.GetSelText(), String(), grid->IsFindDialogShowAsModal());
+  return KeyUsed(key);
+}
+
+// The lookup list's special row by its shortcut: its text and value become the cell's.
+bool SpecRowShortcutKey(TDBGridInplaceEdit& edit, TCustomVAZideRu* grid, TColumnEh* column, WORD& key,
+                        TShortCut pressed) {
+  TSpecRowEh* specRow = column->GetDropDownSpecRow();
+  if (edit.GetEditStyle() != esLookupList || !specRow->GetVisible() || pressed == 0 ||
+      pressed != specRow->GetShortCut() || !column->CanModify(false) || !column->CanModify(true))
+    return false;
+  const String text = specRow->GetCellText(0);
+  edit.SetText(text);
+  grid->SetGridEditText(text);
+  grid->SetGridEditValue(specRow->GetValue());
+  edit.LookupGridFollowEditValue();
+  edit.SelectAll();
+  return KeyUsed(key);
+}
+
+// A visible, enabled edit button of the column by its shortcut: pressed and clicked.
+bool EditButtonShortcutKey(TColumnEh* column, WORD& key, TShortCut pressed) {
+  TEditButtonsEh* buttons = column->GetEditButtons();
+  for (int i = 0; pressed != 0 && i < buttons->GetCount(); ++i) {
+    TEditButtonEh* button = buttons->GetEditButton(i);
+    if (!button->GetVisible() || !button->GetEnabled() || button->GetShortCut() != pressed) continue;
+    bool autoRepeat = false, handled = false;
+    if (button->OnDown) button->OnDown(button, true, autoRepeat, handled);
+    handled = false;
+    if (button->OnClick) button->OnClick(button, handled);
+    return KeyUsed(key);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TDBGridInplaceEdit::KeyColumnDelete(WORD& key, TShiftState shift) {
   if ((key != VK_DELETE && key != VK_BACK) || !shift.Empty()) return false;
   TCustomVAZideRu* grid = GetDataGrid();
@@ -74,92 +172,10 @@ bool TDBGridInplaceEdit::EditorKeyDown(WORD& key, TShiftState shift) {
   TColumnEh* column = grid ? grid->GetCurrentColumn() : nullptr;
   if (!grid || !column) return false;
   if (KeyColumnDelete(key, shift)) return true;
-
-  if (FWordWrap && shift.Empty() && (key == VK_UP || key == VK_DOWN)) {
-    // Wrapped text keeps the caret keys unless the editor stays up while the grid moves and the
-    // caret has nowhere to go.
-    const bool always = grid->GetOptions().Contains(dgAlwaysShowEditor);
-    const int length = int(GetText().length());
-    const bool allSelected = GetSelStart() == 0 && GetSelLength() == length;
-    const int caret = GetSelStart();
-    // The wrapped window knows its screen lines; without one the text's own line breaks count.
-    const bool wrapped = GetMultiLine() && HandleAllocated();
-    const bool firstLine = wrapped ? GetCaretLine() == 0 : !GetText().left(caret).contains(QLatin1Char('\n'));
-    const bool lastLine = wrapped ? GetCaretLine() >= GetVisibleLineCount() - 1
-                                  : !GetText().mid(caret).contains(QLatin1Char('\n'));
-    const bool leave = always && (allSelected || (key == VK_UP ? firstLine : lastLine));
-    if (!leave && wrapped) {
-      MoveCaretLine(key == VK_DOWN);
-      key = 0;
-      return true;
-    }
-    if (!leave) {
-      int target = caret;
-      if (key == VK_UP) {
-        const int lineStart = int(GetText().lastIndexOf(QLatin1Char('\n'), caret - 1));
-        target = lineStart < 0 ? 0 : lineStart;
-      } else {
-        const int lineEnd = int(GetText().indexOf(QLatin1Char('\n'), caret));
-        target = lineEnd < 0 ? length : lineEnd + 1;
-      }
-      SetSelStart(target);
-      SetSelLength(0);
-      key = 0;
-      return true;
-    }
-    return false;
-  }
-
+  if (FWordWrap && shift.Empty() && (key == VK_UP || key == VK_DOWN)) return WrappedTextCaretKey(*this, grid, key);
   const TShortCut pressed = ShortCut(key, shift);
-  if ((key == VK_RETURN && shift.Empty() && grid->GetOptionsEh().Contains(dghEnterAsTab) && !FMRUDroppedDown) ||
-      (VAZideRuSetValueFromPrevRecordKey != 0 && pressed == VAZideRuSetValueFromPrevRecordKey)) {
-    grid->KeyDown(key, shift);
-    key = 0;
-    return true;
-  }
-  // The in-place search is the grid's (its key-down starts it); the find dialog opens with the
-  // text selected here.
-  const TVAZideRuOptions optionsEh = grid->GetOptionsEh();
-  const bool findKey = pressed != 0 && pressed == VAZideRuFindDialogKey && optionsEh.Contains(dghDialogFind);
-  if (pressed != 0 && pressed == VAZideRuInplaceSearchKey && optionsEh.Contains(dghIncSearch)) {
-    if (!(grid->GetInplaceSearching() && findKey)) {
-      grid->KeyDown(key, shift);
-      key = 0;
-      return true;
-    }
-    grid->SetInplaceSearching(false);
-  }
-  if (findKey) {
-    grid->ExecuteFindDialog(GetSelText(), String(), grid->IsFindDialogShowAsModal());
-    key = 0;
-    return true;
-  }
-
-  TSpecRowEh* specRow = column->GetDropDownSpecRow();
-  if (FEditStyle == esLookupList && specRow->GetVisible() && pressed != 0 && pressed == specRow->GetShortCut() &&
-      column->CanModify(false) && column->CanModify(true)) {
-    const String text = specRow->GetCellText(0);
-    SetText(text);
-    grid->SetGridEditText(text);
-    grid->SetGridEditValue(specRow->GetValue());
-    LookupGridFollowEditValue();
-    SelectAll();
-    key = 0;
-    return true;
-  }
-
-  TEditButtonsEh* buttons = column->GetEditButtons();
-  for (int i = 0; pressed != 0 && i < buttons->GetCount(); ++i) {
-    TEditButtonEh* button = buttons->GetEditButton(i);
-    if (!button->GetVisible() || !button->GetEnabled() || button->GetShortCut() != pressed) continue;
-    bool autoRepeat = false, handled = false;
-    if (button->OnDown) button->OnDown(button, true, autoRepeat, handled);
-    handled = false;
-    if (button->OnClick) button->OnClick(button, handled);
-    key = 0;
-    return true;
-  }
-  return false;
+  return GridShortcutKey(*this, grid, key, shift, pressed) || SpecRowShortcutKey(*this, grid, column, key, pressed) ||
+         EditButtonShortcutKey(column, key, pressed);
 }
 
 void TDBGridInplaceEdit::KeyUp(WORD& key, TShiftState shift) {

@@ -42,6 +42,54 @@ String ConditionValueText(const Variant& value, bool inList) {
   return Quoted(VarToStr(value));
 }
 
+// Left and Right swap in a right-to-left grid.
+WORD MirroredArrowKey(WORD key) {
+  if (key == VK_LEFT) return VK_RIGHT;
+  if (key == VK_RIGHT) return VK_LEFT;
+  return key;
+}
+
+// Whether the filter editor's caret (or its whole-text selection) is at the text's left or right end.
+struct TFilterTextEnds {
+  bool AtLeft = false;
+  bool AtRight = false;
+};
+
+TFilterTextEnds FilterTextEnds(const TInplaceFilterEditEh& edit) {
+  const int textLength = edit.GetText().size();
+  const int selStart = edit.GetSelStart(), selLength = edit.GetSelLength();
+  TFilterTextEnds ends;
+  ends.AtLeft = (selStart == 0 && selLength == 0) || (selStart == 0 && selLength == textLength);
+  ends.AtRight = selStart + selLength == textLength && (selLength == 0 || selStart == 0);
+  return ends;
+}
+
+// Where Home, End, Left or Right takes the filter editor: the search for the next filterable
+// column starts at From and goes in Direction. Ctrl goes to the first or last column; without it
+// Home and End do so, and the arrows step to the neighbour, only from the text's end that way.
+struct TFilterColStep {
+  bool Moves = false;
+  int From = 0;
+  int Direction = 0;
+};
+
+TFilterColStep FilterColStepForKey(WORD key, bool ctrl, const TFilterTextEnds& ends, int filterCol, int count) {
+  const TFilterColStep none;
+  const TFilterColStep first{true, -1, 1};
+  const TFilterColStep last{true, count, -1};
+  switch (key) {
+    case VK_HOME: return ctrl || ends.AtLeft ? first : none;
+    case VK_END: return ctrl || ends.AtRight ? last : none;
+    case VK_LEFT:
+      if (ctrl) return first;
+      return ends.AtLeft ? TFilterColStep{true, filterCol, -1} : none;
+    case VK_RIGHT:
+      if (ctrl) return last;
+      return ends.AtRight ? TFilterColStep{true, filterCol, 1} : none;
+    default: return none;
+  }
+}
+
 }  // namespace
 
 // ---- TSTColumnFilterEh ----
@@ -579,17 +627,7 @@ int TCustomVAZideRu::NextFilterCol(int from, int direction, bool wrap) {
 void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftState shift) {
   if (control != FFilterEdit || !FFilterEdit) return;
   if (FFilterEdit->GetListVisible()) return;
-  if (UseRightToLeftAlignment()) {
-    if (key == VK_LEFT)
-      key = VK_RIGHT;
-    else if (key == VK_RIGHT)
-      key = VK_LEFT;
-  }
-  const int textLength = FFilterEdit->GetText().size();
-  const int selStart = FFilterEdit->GetSelStart(), selLength = FFilterEdit->GetSelLength();
-  const bool atLeft = (selStart == 0 && selLength == 0) || (selStart == 0 && selLength == textLength);
-  const bool atRight = selStart + selLength == textLength && (selLength == 0 || selStart == 0);
-  const bool ctrl = shift.Contains(ssCtrl);
+  if (UseRightToLeftAlignment()) key = MirroredArrowKey(key);
   const auto moveTo = [&](int dataCol) {
     key = 0;
     if (dataCol >= 0) GuardFilterInput([&] { StartEditFilter(dataCol); });
@@ -600,28 +638,21 @@ void TCustomVAZideRu::InplaceEditKeyDown(TControl* control, WORD& key, TShiftSta
       moveTo(NextFilterCol(FFilterCol, shift.Contains(ssShift) ? -1 : 1, true));
       return;
     case VK_HOME:
-      if (ctrl || atLeft) moveTo(NextFilterCol(-1, 1, false));
-      return;
     case VK_END:
-      if (ctrl || atRight) moveTo(NextFilterCol(FColumns->GetCount(), -1, false));
-      return;
     case VK_LEFT:
-      if (ctrl)
-        moveTo(NextFilterCol(-1, 1, false));
-      else if (atLeft)
-        moveTo(NextFilterCol(FFilterCol, -1, false));
+    case VK_RIGHT: {
+      const TFilterColStep step = FilterColStepForKey(key, shift.Contains(ssCtrl), FilterTextEnds(*FFilterEdit),
+                                                      FFilterCol, FColumns->GetCount());
+      if (step.Moves) moveTo(NextFilterCol(step.From, step.Direction, false));
       return;
-    case VK_RIGHT:
-      if (ctrl)
-        moveTo(NextFilterCol(FColumns->GetCount(), -1, false));
-      else if (atRight)
-        moveTo(NextFilterCol(FFilterCol, 1, false));
-      return;
+    }
     case VK_UP:
       if (shift.Empty()) key = 0;
       return;
     case VK_DOWN:
-      if ((shift.Empty() || shift == TShiftState{ssCtrl}) && FDataLink->GetActive()) {
+      if (!(shift.Empty() || shift == TShiftState{ssCtrl}) || !FDataLink->GetActive()) return;
+      {
+        // Down leaves the filter row for the data: the edited column, and the top row without Ctrl.
         const int dataCol = FFilterCol;
         key = 0;
         if (!GuardFilterInput([&] { StopEditFilter(); })) return;
