@@ -5,9 +5,10 @@ source of the tree and the headers they include, with the compile commands of a 
 Most of clang-tidy's time on one source goes to walking the declarations of the headers it reads
 (the standard library, Qt, GoogleTest and our own layers below it), not to the source itself. So
 the sources of one target, which share their compile flags, are checked together: a small file in
-the build folder includes a handful of them, and the headers are parsed and walked once for the
-handful. The names are the same ones a source alone reports, as each declaration is checked where
-it stands. Sources that do not compile together (two files defining the same helper, say) are
+the build folder includes up to 32 of them, and the headers are parsed and walked once for the
+group. A run costs about the same for 8 sources as for 24 (the headers are most of it), so large
+groups save most: with groups of 32 instead of 8 the check needs about half the runs. The names
+are the same ones a source alone reports, as each declaration is checked where it stands. Sources that do not compile together (two files defining the same helper, say) are
 split into halves and checked again, down to the single source with its own compile command.
 
 The size checks (readability-function-size, readability-function-cognitive-complexity) hold for
@@ -46,7 +47,7 @@ def parse_args():
     ap.add_argument("--build", required=True, help="a configured build folder")
     ap.add_argument("--tidy", required=True, help="the clang-tidy program")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    ap.add_argument("--group-size", type=int, default=8,
+    ap.add_argument("--group-size", type=int, default=32,
                     help="sources checked together; 1 checks each source alone")
     return ap.parse_args()
 
