@@ -3626,7 +3626,20 @@ private:
   void MouseDownOnSizingEdge(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
+  /// The steps of MouseDownInDataRows: a cell or rectangle selection started, a row selection
+  /// started, the editor opened (or its edit button pressed).
+  void MouseDownStartCellSelecting(TMouseButton button, TShiftState shift, int oldDataCol,
+                                   const TBookmark& oldBookmark);
+  void MouseDownStartRowSelecting(TMouseButton button, TShiftState shift, const TGridCoord& cell, bool inIndicator);
+  void MouseDownOpenEditor(TMouseButton button, int x, int y, const TGridCoord& cell, const TGridCoord& oldCell,
+                           bool inIndicator);
   void MouseMoveSelecting(TShiftState shift, int x, int y);
+  /// The steps of MouseUp: a row-panel title sizing or move ended, a frozen column's sizing
+  /// ended, a title button's press ended, the click on a title or a data cell.
+  bool MouseUpEndsRowPanelTitleSizingOrMove(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUpEndFrozenColSizing();
+  void MouseUpEndTitleTracking(TShiftState shift, int x, int y);
+  void MouseUpClick(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseUpCheckCell(TMouseButton button, TShiftState shift, const TGridCoord& cell, TColumnEh* column);
   void PressEditButtonAt(int x, int y);
   bool DataCellInEditButtons(TColumnEh* column, const TRect& cellRect, int x);
