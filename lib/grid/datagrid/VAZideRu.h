@@ -2643,6 +2643,9 @@ public:
   void ExpandCellWidthForEmptySpace(int columnIndex);
   virtual void MouseUpInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUpInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
+  /// The steps of MouseUpInTitleCell: a row-panel column's lines or width sized.
+  void EndRowPanelLineSizing(TColumnEh* column, int y, bool onlyThis);
+  void EndRowPanelWidthSizing(TColumnEh* column, int x, bool onlyThis);
   void StartRowPanelTitleCellDrag(TShiftState shift, int x, TColumnEh* column, int y);
   void StartRowPanelTitleCellDragBox(TShiftState shift, int x, int y, const TRect& cellRect, TColumnEh* column);
   void GoRowPanelTitleCellDrag(TShiftState shift, int x, int y);
@@ -2651,6 +2654,9 @@ public:
   /// Scrolls while the mouse holds a selection or a drag outside the data area; on mouse moves
   /// and on timer 1.
   void TimerScroll();
+  /// The steps of TimerScroll: a column selection's tick, a row, cell or rectangle selection's.
+  void TimerScrollColumnSelection(int x, const TRect& data);
+  void TimerScrollSelection(int vertDirection, int horzDirection, int rows);
   /// Starts timer 1, or restarts it when the interval changed; never below kMinTimerIntervalEh.
   void ResetTimer(int interval);
   void StopTimer();
