@@ -1451,6 +1451,13 @@ private:
   IMemTableEh* MemTable() const;
   TObject* RecordAt(int rowNum, TBookmark* bookmark) const;
   void ReplaceAll(const std::vector<std::pair<TBookmark, TObject*>>& items);
+  /// The steps of FollowViewEvent: each noted record's row guessed from the event (false at the
+  /// first guess that misses its record), the list made from the guessed rows, or from a search
+  /// of the view for the noted records.
+  bool GuessRowsAfterEvent(TMTViewEventTypeEh event, int rowNum, int oldRowNum, int rows,
+                           std::vector<std::pair<int, TObject*>>& guess);
+  std::vector<std::pair<TBookmark, TObject*>> ItemsAtGuessedRows(std::vector<std::pair<int, TObject*>> guess) const;
+  std::vector<std::pair<TBookmark, TObject*>> ItemsFoundInView(int rows) const;
   void WatchRecords();
   void RecordsEvent(TObject* rec, int action);
   TCustomVAZideRu* FGrid;
@@ -3177,6 +3184,15 @@ public:
   bool GetSelectionToggle() const { return FSelectionToggle; }
   void SetSelectionToggle(bool value) { FSelectionToggle = value; }
 
+private:
+  /// The steps of DoSelection: the row mode's walk, the mark set on a row before it is left,
+  /// the current row's mark (the toggled or the plain state) and the rectangle mode's move.
+  void StepRowSelection(bool select, int direction, bool maxDirection);
+  void MarkRowBeforeStep(bool wanted, bool first, int direction);
+  void MarkCurrentRow(bool toggledState, bool plainState);
+  void StepRectangleSelection(bool select, int direction, bool maxDirection);
+
+public:
   // -- lookup grids (DBLookupGridsEh.cpp) --
   /// Makes the columns collection again through CreateColumns: a derived grid's constructor
   /// calls it to get its own column class, which the base constructor cannot make.
