@@ -1159,6 +1159,11 @@ protected:
   void Update(TCollectionItem* item) override;
 
 private:
+  /// The steps of Update: one column's change followed (its layout or its auto-fit base
+  /// width), the selected column kept on a visible one.
+  void UpdateColumn(TColumnEh* c);
+  void UpdateAutoFitBaseWidth(TColumnEh* c, int raw);
+  void KeepSelectedColumnVisible();
   TCustomVAZideRu* FGrid;
   TColumnEh* FCurrentColumn = nullptr;
 };
@@ -3422,6 +3427,11 @@ private:
   void FooterFontChanged();
   void CalcFrozenAndFixed();
   void AutoFitColumns();
+  /// The steps of AutoFitColumns: the row panel scaled, or the visible columns' widths shared
+  /// out round by round (ShareAutoFitWidth: true when another round is needed).
+  void AutoFitRowPanel();
+  void AutoFitVisibleColumns();
+  bool ShareAutoFitWidth(const std::vector<TColumnEh*>& vis);
   void CreateFieldTree();
 
   // data model
