@@ -101,6 +101,20 @@ TEST_F(LayoutGridFixture, AutoFitWithoutAnyBaseWidthDividesNothing) {
   EXPECT_GE(Grid->GetColumns()->GetColumn(1)->GetWidth(), 0);
 }
 
+TEST_F(LayoutGridFixture, AutoFitSharesAgainWhenAColumnCannotTakeItsShare) {
+  Columns({"a", "b", "c"}, 100);
+  Grid->GetColumns()->GetColumn(0)->SetMaxWidth(50);
+  Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
+  Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + 350);
+  Grid->WriteAutoFitColWidths(true);
+  QApplication::processEvents();
+  Grid->LayoutChanged();
+  ASSERT_EQ(Grid->GetClientWidth(), 350);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), 50) << "held at its maximum";
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(1)->GetWidth(), 150) << "the others share what it left";
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(2)->GetWidth(), 150);
+}
+
 TEST_F(LayoutGridFixture, RecordNumberIndicatorIsAsWideAsTheCountsDigits) {
   Attach(MakeGridTable(12345));
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghShowRecNo});

@@ -1159,6 +1159,11 @@ protected:
   void Update(TCollectionItem* item) override;
 
 private:
+  /// The steps of Update: one column's change followed (its layout or its auto-fit base
+  /// width), the selected column kept on a visible one.
+  void UpdateColumn(TColumnEh* c);
+  void UpdateAutoFitBaseWidth(TColumnEh* c, int raw);
+  void KeepSelectedColumnVisible();
   TCustomVAZideRu* FGrid;
   TColumnEh* FCurrentColumn = nullptr;
 };
@@ -1451,6 +1456,13 @@ private:
   IMemTableEh* MemTable() const;
   TObject* RecordAt(int rowNum, TBookmark* bookmark) const;
   void ReplaceAll(const std::vector<std::pair<TBookmark, TObject*>>& items);
+  /// The steps of FollowViewEvent: each noted record's row guessed from the event (false at the
+  /// first guess that misses its record), the list made from the guessed rows, or from a search
+  /// of the view for the noted records.
+  bool GuessRowsAfterEvent(TMTViewEventTypeEh event, int rowNum, int oldRowNum, int rows,
+                           std::vector<std::pair<int, TObject*>>& guess);
+  std::vector<std::pair<TBookmark, TObject*>> ItemsAtGuessedRows(std::vector<std::pair<int, TObject*>> guess) const;
+  std::vector<std::pair<TBookmark, TObject*>> ItemsFoundInView(int rows) const;
   void WatchRecords();
   void RecordsEvent(TObject* rec, int action);
   TCustomVAZideRu* FGrid;
@@ -2643,6 +2655,9 @@ public:
   void ExpandCellWidthForEmptySpace(int columnIndex);
   virtual void MouseUpInTitleRowPanel(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUpInTitleCell(TMouseButton button, TShiftState shift, int x, int y, TColumnEh* column);
+  /// The steps of MouseUpInTitleCell: a row-panel column's lines or width sized.
+  void EndRowPanelLineSizing(TColumnEh* column, int y, bool onlyThis);
+  void EndRowPanelWidthSizing(TColumnEh* column, int x, bool onlyThis);
   void StartRowPanelTitleCellDrag(TShiftState shift, int x, TColumnEh* column, int y);
   void StartRowPanelTitleCellDragBox(TShiftState shift, int x, int y, const TRect& cellRect, TColumnEh* column);
   void GoRowPanelTitleCellDrag(TShiftState shift, int x, int y);
@@ -2651,6 +2666,9 @@ public:
   /// Scrolls while the mouse holds a selection or a drag outside the data area; on mouse moves
   /// and on timer 1.
   void TimerScroll();
+  /// The steps of TimerScroll: a column selection's tick, a row, cell or rectangle selection's.
+  void TimerScrollColumnSelection(int x, const TRect& data);
+  void TimerScrollSelection(int vertDirection, int horzDirection, int rows);
   /// Starts timer 1, or restarts it when the interval changed; never below kMinTimerIntervalEh.
   void ResetTimer(int interval);
   void StopTimer();
@@ -3171,6 +3189,15 @@ public:
   bool GetSelectionToggle() const { return FSelectionToggle; }
   void SetSelectionToggle(bool value) { FSelectionToggle = value; }
 
+private:
+  /// The steps of DoSelection: the row mode's walk, the mark set on a row before it is left,
+  /// the current row's mark (the toggled or the plain state) and the rectangle mode's move.
+  void StepRowSelection(bool select, int direction, bool maxDirection);
+  void MarkRowBeforeStep(bool wanted, bool first, int direction);
+  void MarkCurrentRow(bool toggledState, bool plainState);
+  void StepRectangleSelection(bool select, int direction, bool maxDirection);
+
+public:
   // -- lookup grids (DBLookupGridsEh.cpp) --
   /// Makes the columns collection again through CreateColumns: a derived grid's constructor
   /// calls it to get its own column class, which the base constructor cannot make.
@@ -3400,6 +3427,11 @@ private:
   void FooterFontChanged();
   void CalcFrozenAndFixed();
   void AutoFitColumns();
+  /// The steps of AutoFitColumns: the row panel scaled, or the visible columns' widths shared
+  /// out round by round (ShareAutoFitWidth: true when another round is needed).
+  void AutoFitRowPanel();
+  void AutoFitVisibleColumns();
+  bool ShareAutoFitWidth(const std::vector<TColumnEh*>& vis);
   void CreateFieldTree();
 
   // data model
@@ -3626,7 +3658,20 @@ private:
   void MouseDownOnSizingEdge(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseDownInTitleRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
   void MouseDownInDataRows(TMouseButton button, TShiftState shift, int x, int y, const TGridCoord& cell);
+  /// The steps of MouseDownInDataRows: a cell or rectangle selection started, a row selection
+  /// started, the editor opened (or its edit button pressed).
+  void MouseDownStartCellSelecting(TMouseButton button, TShiftState shift, int oldDataCol,
+                                   const TBookmark& oldBookmark);
+  void MouseDownStartRowSelecting(TMouseButton button, TShiftState shift, const TGridCoord& cell, bool inIndicator);
+  void MouseDownOpenEditor(TMouseButton button, int x, int y, const TGridCoord& cell, const TGridCoord& oldCell,
+                           bool inIndicator);
   void MouseMoveSelecting(TShiftState shift, int x, int y);
+  /// The steps of MouseUp: a row-panel title sizing or move ended, a frozen column's sizing
+  /// ended, a title button's press ended, the click on a title or a data cell.
+  bool MouseUpEndsRowPanelTitleSizingOrMove(TMouseButton button, TShiftState shift, int x, int y);
+  void MouseUpEndFrozenColSizing();
+  void MouseUpEndTitleTracking(TShiftState shift, int x, int y);
+  void MouseUpClick(TMouseButton button, TShiftState shift, int x, int y);
   bool MouseUpCheckCell(TMouseButton button, TShiftState shift, const TGridCoord& cell, TColumnEh* column);
   void PressEditButtonAt(int x, int y);
   bool DataCellInEditButtons(TColumnEh* column, const TRect& cellRect, int x);

@@ -312,52 +312,65 @@ void TCustomVAZideRu::SetColumnAttributes() {
 
 void TCustomVAZideRu::AutoFitColumns() {
   if (!FAutoFitColWidths || InState(csDesigning) || !HandleAllocated()) return;
-  if (FRowPanel->GetActive()) {
-    // The whole panel is scaled to the width left beside the indicator.
-    int available = GetClientWidth() - (FIndicatorOffset > 0 ? CalcIndicatorColWidth() : 0) -
-                    (FOptions.Contains(dgColLines) ? 1 : 0);
-    FColumns->ScaleWidths(FRowPanel->GetGridWidth() + GetGridLineWidth(), std::max(0, available));
-    SetColumnAttributes();
-    return;
-  }
+  if (FRowPanel->GetActive())
+    AutoFitRowPanel();
+  else
+    AutoFitVisibleColumns();
+  SetColumnAttributes();
+}
+
+// The whole panel is scaled to the width left beside the indicator.
+void TCustomVAZideRu::AutoFitRowPanel() {
+  int available =
+      GetClientWidth() - (FIndicatorOffset > 0 ? CalcIndicatorColWidth() : 0) - (FOptions.Contains(dgColLines) ? 1 : 0);
+  FColumns->ScaleWidths(FRowPanel->GetGridWidth() + GetGridLineWidth(), std::max(0, available));
+}
+
+// A column that does not take its share (a width limit) is fixed at what it took and the rest
+// share again; each round fixes at least one more column.
+void TCustomVAZideRu::AutoFitVisibleColumns() {
   std::vector<TColumnEh*> vis;
   for (int i = 0; i < FVisibleColumns->Count(); i++) vis.push_back(FVisibleColumns->GetColumn(i));
   for (TColumnEh* c : vis) c->SetWidthFixed(false);
-  for (size_t round = 0; round <= vis.size(); round++) {
-    int fixed = 0, base = 0;
-    for (TColumnEh* c : vis) {
-      if (!c->GetAutoFitColWidth() || c->GetWidthFixed())
-        fixed += c->GetWidth();
-      else
-        base += c->GetAutoFitBaseWidth();
-    }
-    int w = std::max(GetClientWidth(), FMinAutoFitWidth) - fixed;
-    if (FIndicatorOffset > 0) w -= CalcIndicatorColWidth();
-    if (FOptions.Contains(dgColLines)) w -= int(vis.size()) + (FIndicatorOffset > 0 ? 1 : 0);
-    w -= FExtraFirstColumnWidth;
-    w = std::max(0, w);
-    // No base width to share out: nothing to scale (a division by zero otherwise).
-    if (base <= 0) break;
-    bool again = false;
-    int sum = 0;
-    TColumnEh* last = nullptr;
-    for (TColumnEh* c : vis) {
-      if (!c->GetAutoFitColWidth() || c->GetWidthFixed()) continue;
-      int want = MulDiv(c->GetAutoFitBaseWidth(), w, base);
-      if (want < 0) want = 0;  // MulDiv's -1 never becomes a width
-      c->SetWidth(want);
-      if (c->GetWidth() != want) {
-        c->SetWidthFixed(true);
-        again = true;
-      }
-      sum += c->GetWidth();
-      last = c;
-    }
-    if (again) continue;
-    if (last && sum != w) last->SetWidth(std::max(0, last->GetWidth() + w - sum));
-    break;
+  for (size_t round = 0; round <= vis.size(); round++)
+    if (!ShareAutoFitWidth(vis)) break;
+}
+
+// One round: the width left by the fixed columns is shared out by the others' base widths.
+// True when a column did not take its share and the round must be made again.
+bool TCustomVAZideRu::ShareAutoFitWidth(const std::vector<TColumnEh*>& vis) {
+  int fixed = 0, base = 0;
+  for (TColumnEh* c : vis) {
+    if (!c->GetAutoFitColWidth() || c->GetWidthFixed())
+      fixed += c->GetWidth();
+    else
+      base += c->GetAutoFitBaseWidth();
   }
-  SetColumnAttributes();
+  int w = std::max(GetClientWidth(), FMinAutoFitWidth) - fixed;
+  if (FIndicatorOffset > 0) w -= CalcIndicatorColWidth();
+  if (FOptions.Contains(dgColLines)) w -= int(vis.size()) + (FIndicatorOffset > 0 ? 1 : 0);
+  w -= FExtraFirstColumnWidth;
+  w = std::max(0, w);
+  // No base width to share out: nothing to scale (a division by zero otherwise).
+  if (base <= 0) return false;
+  bool again = false;
+  int sum = 0;
+  TColumnEh* last = nullptr;
+  for (TColumnEh* c : vis) {
+    if (!c->GetAutoFitColWidth() || c->GetWidthFixed()) continue;
+    int want = MulDiv(c->GetAutoFitBaseWidth(), w, base);
+    if (want < 0) want = 0;  // MulDiv's -1 never becomes a width
+    c->SetWidth(want);
+    if (c->GetWidth() != want) {
+      c->SetWidthFixed(true);
+      again = true;
+    }
+    sum += c->GetWidth();
+    last = c;
+  }
+  if (again) return true;
+  if (last && sum != w) last->SetWidth(std::max(0, last->GetWidth() + w - sum));
+  return false;
 }
 
 void TCustomVAZideRu::ColWidthsChanged() {

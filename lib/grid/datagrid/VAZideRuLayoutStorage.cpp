@@ -92,62 +92,73 @@ struct TRestoreRowEh {
   int SortIndex;
 };
 
+// A column's stored value; a store written before further columns of a field had entries of
+// their own has the field's entry only.
+String ReadColumnValue(TCustomIniFile* store, const String& section, const String& ident) {
+  String value = store->ReadString(section, ident, String());
+  if (value.isEmpty() && ident.contains(QLatin1Char('#')))
+    value = store->ReadString(section, ident.section(QLatin1Char('#'), 0, 0), String());
+  return value;
+}
+
+// Sets what the parameters ask for from a column's stored words; its place and sort index are
+// noted in the row and set after every column is read.
+void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params) {
+  TColumnEh* c = row.Column;
+  row.Target = WordOr(words, 0, c->GetIndex());
+  if (params.Contains(crpColWidthsEh)) c->SetWidth(WordOr(words, 1, c->GetWidth()));
+  if (params.Contains(crpSortMarkerEh)) {
+    const int marker = WordOr(words, 2, int(c->GetTitle()->GetSortMarker()));
+    if (marker >= smNoneEh && marker <= smUpEh) c->GetTitle()->SetSortMarker(TSortMarkerEh(marker));
+  }
+  if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
+  if (params.Contains(crpSortMarkerEh)) row.SortIndex = WordOr(words, 4, 0);
+  if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordOr(words, 5, c->GetDropDownRows()));
+  if (params.Contains(crpDropDownWidthEh)) c->SetDropDownWidth(WordOr(words, 6, c->GetDropDownWidth()));
+  if (params.Contains(crpRowPanelColPlacementEh)) {
+    c->SetInRowLinePos(WordOr(words, 7, c->GetInRowLinePos()));
+    c->SetInRowLineHeight(WordOr(words, 8, c->GetInRowLineHeight()));
+  }
+}
+
+// Each column goes to its stored place, the first place first.
+void MoveColumnsToTargets(const std::vector<TRestoreRowEh>& rows) {
+  for (int pos = 0; pos < int(rows.size()); pos++)
+    for (const TRestoreRowEh& row : rows)
+      if (row.Target == pos) {
+        row.Column->SetIndex(pos);
+        break;
+      }
+}
+
 void ReadColumns(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section,
                  TColumnEhRestoreParams params) {
   const bool autoFit = grid->GetAutoFitColWidths();
   grid->BeginUpdate();
-  {
-    auto endUpdate = Finally([&] {
-      grid->EndUpdate();
-      if (autoFit)
-        grid->WriteAutoFitColWidths(true);
-      else
-        grid->LayoutChanged();
-    });
-    if (autoFit) grid->WriteAutoFitColWidths(false);
+  auto endUpdate = Finally([&] {
+    grid->EndUpdate();
+    if (autoFit)
+      grid->WriteAutoFitColWidths(true);
+    else
+      grid->LayoutChanged();
+  });
+  if (autoFit) grid->WriteAutoFitColWidths(false);
 
-    TDBGridColumnsEh* columns = grid->GetColumns();
-    const QStringList idents = ColumnIdents(grid);
-    std::vector<TRestoreRowEh> rows;
-    for (int i = 0; i < columns->GetCount(); i++) rows.push_back({columns->GetColumn(i), i, 0});
+  TDBGridColumnsEh* columns = grid->GetColumns();
+  const QStringList idents = ColumnIdents(grid);
+  std::vector<TRestoreRowEh> rows;
+  for (int i = 0; i < columns->GetCount(); i++) rows.push_back({columns->GetColumn(i), i, 0});
 
-    for (int i = 0; i < int(rows.size()); i++) {
-      TColumnEh* c = rows[i].Column;
-      String value = store->ReadString(section, idents[i], String());
-      // A store written before further columns of a field had entries of their own.
-      if (value.isEmpty() && idents[i].contains(QLatin1Char('#')))
-        value = store->ReadString(section, idents[i].section(QLatin1Char('#'), 0, 0), String());
-      if (value.isEmpty()) continue;
-      const QStringList words = ValueWords(value);
-      rows[i].Target = WordOr(words, 0, c->GetIndex());
-      if (params.Contains(crpColWidthsEh)) c->SetWidth(WordOr(words, 1, c->GetWidth()));
-      if (params.Contains(crpSortMarkerEh)) {
-        const int marker = WordOr(words, 2, int(c->GetTitle()->GetSortMarker()));
-        if (marker >= smNoneEh && marker <= smUpEh) c->GetTitle()->SetSortMarker(TSortMarkerEh(marker));
-      }
-      if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
-      if (params.Contains(crpSortMarkerEh)) rows[i].SortIndex = WordOr(words, 4, 0);
-      if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordOr(words, 5, c->GetDropDownRows()));
-      if (params.Contains(crpDropDownWidthEh)) c->SetDropDownWidth(WordOr(words, 6, c->GetDropDownWidth()));
-      if (params.Contains(crpRowPanelColPlacementEh)) {
-        c->SetInRowLinePos(WordOr(words, 7, c->GetInRowLinePos()));
-        c->SetInRowLineHeight(WordOr(words, 8, c->GetInRowLineHeight()));
-      }
-    }
-
-    if (params.Contains(crpSortMarkerEh))
-      for (const TRestoreRowEh& row : rows)
-        if (row.SortIndex != 0) row.Column->GetTitle()->SetSortIndex(row.SortIndex);
-
-    if (params.Contains(crpColIndexEh)) {
-      for (int pos = 0; pos < int(rows.size()); pos++)
-        for (const TRestoreRowEh& row : rows)
-          if (row.Target == pos) {
-            row.Column->SetIndex(pos);
-            break;
-          }
-    }
+  for (int i = 0; i < int(rows.size()); i++) {
+    const String value = ReadColumnValue(store, section, idents[i]);
+    if (!value.isEmpty()) ApplyColumnWords(rows[i], ValueWords(value), params);
   }
+
+  if (params.Contains(crpSortMarkerEh))
+    for (const TRestoreRowEh& row : rows)
+      if (row.SortIndex != 0) row.Column->GetTitle()->SetSortIndex(row.SortIndex);
+
+  if (params.Contains(crpColIndexEh)) MoveColumnsToTargets(rows);
 }
 
 void ReadGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& section, TVAZideRuRestoreParams params) {

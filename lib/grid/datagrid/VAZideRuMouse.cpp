@@ -320,61 +320,74 @@ void TCustomVAZideRu::MouseDownInDataRows(TMouseButton button, TShiftState shift
   FPossibleSelectionDrag = GetMouseCapture() && button == mbLeft && !shift.Contains(ssShift) && !inIndicator &&
                            FPressWithAutomaticDrag && DataCellSelected(GetSelectedIndex());
   if (!FPossibleSelectionDrag && GetMouseCapture() && !inIndicator &&
-      (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect))) {
-    // Cell selecting: the mouse drags a rectangle of cells (or just moves the current cell).
-    FCellSelectingByMouse = true;
-    if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift) && FOptionsEh.Contains(dghClearSelection)) {
-      if (button == mbLeft)
-        ClearSelection();
-      else if (!DataCellSelected(GetSelectedIndex()))
-        ClearSelection();
-    }
-    if (CanSelectType(gstRectangle) && button == mbLeft && !ds->IsEmpty()) {
-      TVAZideRuSelectionRect* rect = FSelection->GetRect();
-      if (shift.Contains(ssShift)) {
-        if (FSelection->GetSelectionType() != gstRectangle) rect->Select(oldDataCol, oldBookmark, false);
-        rect->Select(GetSelectedIndex(), ds->GetBookmark(), true);
-      } else {
-        rect->Select(GetSelectedIndex(), ds->GetBookmark(), false);
-      }
-      FVAZideRuState = dgsRectSelecting;
-    }
-  }
-
+      (!FOptions.Contains(dgMultiSelect) || !FOptions.Contains(dgRowSelect)))
+    MouseDownStartCellSelecting(button, shift, oldDataCol, oldBookmark);
   if (!FPossibleSelectionDrag && CanSelectType(gstRecordBookmarks) &&
-      (FOptions.Contains(dgRowSelect) || inIndicator || !CanSelectType(gstRectangle))) {
-    const bool toggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
-    if (shift.Contains(ssShift) && cell.Y != GetRow()) {
-      FSelectionToggle = true;
-      DoSelection(true, cell.Y - GetRow(), true, false);
-    } else if (toggle && button == mbLeft) {
-      ToggleCurrentRowSelected();
-    } else if (button == mbLeft) {
-      CheckClearSelection();
-      FBookmarkList->SetCurrentRowSelected(true);
-    }
-    if (FOptions.Contains(dgRowSelect) || !CanSelectType(gstRectangle) || inIndicator) {
-      FSelectionToggle = toggle;
-      SetRowSelectionAnchor(ds->GetBookmark(), FBookmarkList->GetCurrentRowSelected());
-      FRowSelectingByMouse = true;
-      FVAZideRuState = dgsRowSelecting;
-    }
-  }
-
-  if (button == mbLeft && ((cell.X == oldCol && cell.Y == oldRow) || FOptions.Contains(dgAlwaysShowEditor))) {
-    ShowEditor();
-  } else if (button == mbRight || inIndicator) {
-    InvalidateEditor();
-  } else {
-    const int dataCol = RawToDataColumn(cell.X);
-    TColumnEh* column = dataCol >= 0 && dataCol < FColumns->GetCount() ? FColumns->GetColumn(dataCol) : nullptr;
-    const bool onButtons = column && DataCellInEditButtons(column, CellRect(cell.X, cell.Y), x);
-    if (onButtons) {
-      ShowEditor();
-      PressEditButtonAt(x, y);
-    }
-  }
+      (FOptions.Contains(dgRowSelect) || inIndicator || !CanSelectType(gstRectangle)))
+    MouseDownStartRowSelecting(button, shift, cell, inIndicator);
+  MouseDownOpenEditor(button, x, y, cell, TGridCoord{oldCol, oldRow}, inIndicator);
   TCustomControl::MouseDown(button, shift, x, y);
+}
+
+// Cell selecting: the mouse drags a rectangle of cells (or just moves the current cell).
+void TCustomVAZideRu::MouseDownStartCellSelecting(TMouseButton button, TShiftState shift, int oldDataCol,
+                                                  const TBookmark& oldBookmark) {
+  FCellSelectingByMouse = true;
+  if (!shift.Contains(ssCtrl) && !shift.Contains(ssShift) && FOptionsEh.Contains(dghClearSelection)) {
+    // Another button keeps a selection it was pressed on.
+    if (button == mbLeft || !DataCellSelected(GetSelectedIndex())) ClearSelection();
+  }
+  TDataSet* ds = GetDataSet();
+  if (!CanSelectType(gstRectangle) || button != mbLeft || ds->IsEmpty()) return;
+  TVAZideRuSelectionRect* rect = FSelection->GetRect();
+  if (shift.Contains(ssShift)) {
+    if (FSelection->GetSelectionType() != gstRectangle) rect->Select(oldDataCol, oldBookmark, false);
+    rect->Select(GetSelectedIndex(), ds->GetBookmark(), true);
+  } else {
+    rect->Select(GetSelectedIndex(), ds->GetBookmark(), false);
+  }
+  FVAZideRuState = dgsRectSelecting;
+}
+
+// Row selecting: Shift marks the rows up to the pressed one, Ctrl (or dghClearSelection off)
+// toggles the pressed row, a plain press selects just it.
+void TCustomVAZideRu::MouseDownStartRowSelecting(TMouseButton button, TShiftState shift, const TGridCoord& cell,
+                                                 bool inIndicator) {
+  const bool toggle = shift.Contains(ssCtrl) || !FOptionsEh.Contains(dghClearSelection);
+  if (shift.Contains(ssShift) && cell.Y != GetRow()) {
+    FSelectionToggle = true;
+    DoSelection(true, cell.Y - GetRow(), true, false);
+  } else if (toggle && button == mbLeft) {
+    ToggleCurrentRowSelected();
+  } else if (button == mbLeft) {
+    CheckClearSelection();
+    FBookmarkList->SetCurrentRowSelected(true);
+  }
+  if (!FOptions.Contains(dgRowSelect) && CanSelectType(gstRectangle) && !inIndicator) return;
+  FSelectionToggle = toggle;
+  SetRowSelectionAnchor(GetDataSet()->GetBookmark(), FBookmarkList->GetCurrentRowSelected());
+  FRowSelectingByMouse = true;
+  FVAZideRuState = dgsRowSelecting;
+}
+
+// A second press on the current cell (or any press with dgAlwaysShowEditor) opens the editor; a
+// press on a cell's edit button opens it and presses the button.
+void TCustomVAZideRu::MouseDownOpenEditor(TMouseButton button, int x, int y, const TGridCoord& cell,
+                                          const TGridCoord& oldCell, bool inIndicator) {
+  if (button == mbLeft && (cell == oldCell || FOptions.Contains(dgAlwaysShowEditor))) {
+    ShowEditor();
+    return;
+  }
+  if (button == mbRight || inIndicator) {
+    InvalidateEditor();
+    return;
+  }
+  const int dataCol = RawToDataColumn(cell.X);
+  TColumnEh* column = dataCol >= 0 && dataCol < FColumns->GetCount() ? FColumns->GetColumn(dataCol) : nullptr;
+  if (column && DataCellInEditButtons(column, CellRect(cell.X, cell.Y), x)) {
+    ShowEditor();
+    PressEditButtonAt(x, y);
+  }
 }
 
 void TCustomVAZideRu::MouseDownInDataRowPanel(TMouseButton button, TShiftState shift, int x, int y) {
@@ -574,30 +587,14 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   auto release = Finally([&] {
     if (button == mbRight) ReleaseRightCapture();
   });
-  if (FRowPanel->GetActive()) {
-    if (FGridState == gsRowSizing || FGridState == gsColSizing) {
-      MouseUpInTitleRowPanel(button, shift, x, y);
-      TCustomControl::MouseUp(button, shift, x, y);
-      return;
-    }
-    if (FGridState == gsColMoving) {
-      StopRowPanelTitleCellDrag(shift, x, y, true);
-      TCustomControl::MouseUp(button, shift, x, y);
-      return;
-    }
+  if (MouseUpEndsRowPanelTitleSizingOrMove(button, shift, x, y)) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    return;
   }
-  if (FVAZideRuState == dgsRowMoving) {
+  if (FVAZideRuState == dgsRowMoving)
     EndRowMoving(x, y, true);
-  } else if (FVAZideRuState == dgsColSizing) {
-    DrawSizingLineEx(GetClientWidth(), GetClientHeight());
-    TGridDrawInfoEh info;
-    CalcDrawInfo(info);
-    int lead = info.Horz.FrozenBoundary;
-    for (int i = info.Horz.FixedCellCount - info.Horz.FrozenCellCount; i < FSizingIndex; ++i)
-      lead += GetColWidths(i) + info.Horz.EffectiveLineWidth;
-    const int width = FSizingPos - lead;
-    if (width > 1) SetColWidths(FSizingIndex, width);
-  }
+  else if (FVAZideRuState == dgsColSizing)
+    MouseUpEndFrozenColSizing();
   if (FPossibleSelectionDrag) MouseUpAfterPossibleSelectionDrag(shift);
   if (FGridState == gsColSizing && FOptionsEh.Contains(dghTraceColSizing)) {
     FGridState = gsNormal;
@@ -617,14 +614,7 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
     return;
   }
 
-  if (FTracking) {
-    TGridCoord cell = MouseCoord(x, y);
-    const bool click = PtInRect(GetClientRect(), TPoint(x, y)) && cell.Y == 0 && cell.X == FPressedCell.X &&
-                       InOwnTitle(this, cell.X, y);
-    StopTracking();
-    const int dataCol = RawToDataColumn(cell.X);
-    if (click && dataCol >= 0 && dataCol < FColumns->GetCount()) TitleButtonClick(shift, FColumns->GetColumn(dataCol));
-  }
+  if (FTracking) MouseUpEndTitleTracking(shift, x, y);
   if (FRightButtonColMove) {
     FRightButtonColMove = false;
     ReleaseRightCapture();
@@ -638,6 +628,48 @@ void TCustomVAZideRu::MouseUp(TMouseButton button, TShiftState shift, int x, int
   const TGridState baseState = FGridState;
   TCustomGridEh::MouseUp(button, shift, x, y);
   if (baseState == gsColSizing || baseState == gsRowSizing) return;
+  MouseUpClick(button, shift, x, y);
+}
+
+// The row panel's titles: a sizing or a column move among them ends with the release.
+bool TCustomVAZideRu::MouseUpEndsRowPanelTitleSizingOrMove(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!FRowPanel->GetActive()) return false;
+  if (FGridState == gsRowSizing || FGridState == gsColSizing) {
+    MouseUpInTitleRowPanel(button, shift, x, y);
+    return true;
+  }
+  if (FGridState == gsColMoving) {
+    StopRowPanelTitleCellDrag(shift, x, y, true);
+    return true;
+  }
+  return false;
+}
+
+// The sizing of a frozen column ends: its width runs from its left edge to the sizing line.
+void TCustomVAZideRu::MouseUpEndFrozenColSizing() {
+  DrawSizingLineEx(GetClientWidth(), GetClientHeight());
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  int lead = info.Horz.FrozenBoundary;
+  for (int i = info.Horz.FixedCellCount - info.Horz.FrozenCellCount; i < FSizingIndex; ++i)
+    lead += GetColWidths(i) + info.Horz.EffectiveLineWidth;
+  const int width = FSizingPos - lead;
+  if (width > 1) SetColWidths(FSizingIndex, width);
+}
+
+// A pressed title button comes up: a release over the same title is its click.
+void TCustomVAZideRu::MouseUpEndTitleTracking(TShiftState shift, int x, int y) {
+  TGridCoord cell = MouseCoord(x, y);
+  const bool click =
+      PtInRect(GetClientRect(), TPoint(x, y)) && cell.Y == 0 && cell.X == FPressedCell.X && InOwnTitle(this, cell.X, y);
+  StopTracking();
+  const int dataCol = RawToDataColumn(cell.X);
+  if (click && dataCol >= 0 && dataCol < FColumns->GetCount()) TitleButtonClick(shift, FColumns->GetColumn(dataCol));
+}
+
+// A left click that ended no sizing: a title click, a tree sign, or a cell click (which may
+// step a check box's value). A release over the open editor is the editor's.
+void TCustomVAZideRu::MouseUpClick(TMouseButton button, TShiftState shift, int x, int y) {
   if (InplaceEditor() && InplaceEditor()->EditorVisible()) {
     TRect r = InplaceEditor()->GetBoundsRect();
     if (PtInRect(r, TPoint(x, y))) return;

@@ -17,6 +17,7 @@
 #include "system/ScopeGuard.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -202,54 +203,79 @@ void TBookmarkListEh::FollowViewEvent(TMTViewEventTypeEh event, int rowNum, int 
   // Every guess is checked against the noted record; one miss sends the whole list through a
   // search of the view.
   int expected = event == mtRowInsertedEh ? rowsBefore + 1 : event == mtRowDeletedEh ? rowsBefore - 1 : rowsBefore;
-  bool exact = event != mtViewDataChangedEh && rowsBefore >= 0 && rows == expected;
   std::vector<std::pair<int, TObject*>> guess;
-  for (int i = 0; i < Count() && exact; ++i) {
-    TObject* rec = FRecs[i];
-    int row = mt->InstantReadIndexOfBookmark(GetItem(i));
-    if (!rec) continue;  // its record was freed (or never noted): the bookmark goes
-    switch (event) {
-      case mtRowInsertedEh:
-        if (row >= rowNum) ++row;
-        break;
-      case mtRowDeletedEh:
-        if (row == rowNum) continue;  // its record is the deleted one
-        if (row > rowNum) --row;
-        break;
-      case mtRowMovedEh:
-        if (row == oldRowNum) row = rowNum;
-        else if (oldRowNum < row && row <= rowNum) --row;
-        else if (rowNum <= row && row < oldRowNum) ++row;
-        break;
-      default: break;
-    }
-    if (row < 0 || row >= rows || RecordAt(row, nullptr) != rec) {
-      exact = false;
-      break;
-    }
-    guess.emplace_back(row, rec);
-  }
+  const bool exact = event != mtViewDataChangedEh && rowsBefore >= 0 && rows == expected &&
+                     GuessRowsAfterEvent(event, rowNum, oldRowNum, rows, guess);
+  ReplaceAll(exact ? ItemsAtGuessedRows(std::move(guess)) : ItemsFoundInView(rows));
+}
 
-  std::vector<std::pair<TBookmark, TObject*>> items;
-  if (exact) {
-    std::sort(guess.begin(), guess.end());
-    for (const auto& [row, rec] : guess) {
-      TBookmark bm;
-      RecordAt(row, &bm);
-      items.emplace_back(bm, rec);
-    }
-  } else {
-    // Only identity is compared: a noted record that was freed is simply not found.
-    std::unordered_map<TObject*, int> wanted;
-    for (TObject* rec : FRecs)
-      if (rec) wanted.emplace(rec, 0);
-    for (int row = 0; row < rows && items.size() < wanted.size(); ++row) {
-      TBookmark bm;
-      TObject* rec = RecordAt(row, &bm);
-      if (rec && wanted.count(rec)) items.emplace_back(bm, rec);
-    }
+namespace {
+
+// Where a row of the view is after the event; nothing for the deleted row.
+std::optional<int> RowAfterEvent(TMTViewEventTypeEh event, int row, int rowNum, int oldRowNum) {
+  switch (event) {
+    case mtRowInsertedEh:
+      if (row >= rowNum) ++row;
+      break;
+    case mtRowDeletedEh:
+      if (row == rowNum) return std::nullopt;
+      if (row > rowNum) --row;
+      break;
+    case mtRowMovedEh:
+      if (row == oldRowNum)
+        row = rowNum;
+      else if (oldRowNum < row && row <= rowNum)
+        --row;
+      else if (rowNum <= row && row < oldRowNum)
+        ++row;
+      break;
+    default:
+      break;
   }
-  ReplaceAll(items);
+  return row;
+}
+
+}  // namespace
+
+bool TBookmarkListEh::GuessRowsAfterEvent(TMTViewEventTypeEh event, int rowNum, int oldRowNum, int rows,
+                                          std::vector<std::pair<int, TObject*>>& guess) {
+  IMemTableEh* mt = MemTable();
+  for (int i = 0; i < Count(); ++i) {
+    TObject* rec = FRecs[i];
+    const int oldRow = mt->InstantReadIndexOfBookmark(GetItem(i));
+    if (!rec) continue;  // its record was freed (or never noted): the bookmark goes
+    const std::optional<int> row = RowAfterEvent(event, oldRow, rowNum, oldRowNum);
+    if (!row) continue;  // its record is the deleted one
+    if (*row < 0 || *row >= rows || RecordAt(*row, nullptr) != rec) return false;
+    guess.emplace_back(*row, rec);
+  }
+  return true;
+}
+
+std::vector<std::pair<TBookmark, TObject*>> TBookmarkListEh::ItemsAtGuessedRows(
+    std::vector<std::pair<int, TObject*>> guess) const {
+  std::vector<std::pair<TBookmark, TObject*>> items;
+  std::sort(guess.begin(), guess.end());
+  for (const auto& [row, rec] : guess) {
+    TBookmark bm;
+    RecordAt(row, &bm);
+    items.emplace_back(bm, rec);
+  }
+  return items;
+}
+
+std::vector<std::pair<TBookmark, TObject*>> TBookmarkListEh::ItemsFoundInView(int rows) const {
+  std::vector<std::pair<TBookmark, TObject*>> items;
+  // Only identity is compared: a noted record that was freed is simply not found.
+  std::unordered_map<TObject*, int> wanted;
+  for (TObject* rec : FRecs)
+    if (rec) wanted.emplace(rec, 0);
+  for (int row = 0; row < rows && items.size() < wanted.size(); ++row) {
+    TBookmark bm;
+    TObject* rec = RecordAt(row, &bm);
+    if (rec && wanted.count(rec)) items.emplace_back(bm, rec);
+  }
+  return items;
 }
 
 TGridRect TBookmarkListEh::SelectionToGridRect() {

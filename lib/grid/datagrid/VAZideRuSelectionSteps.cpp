@@ -29,38 +29,51 @@ void TCustomVAZideRu::DoSelection(bool select, int direction, bool rowOnly, bool
     EndUpdate();
     Update();
   });
-  if (rowOnly || FOptions.Contains(dgRowSelect)) {
-    const bool wanted = select && CanSelectType(gstRecordBookmarks);
-    // Marks or unmarks the current record; the toggle mode sets the state given, otherwise
-    // every marked row is simply selected.
-    auto mark = [&](bool toggledState, bool plainState) {
-      FBookmarkList->SetCurrentRowSelected(FSelectionToggle ? toggledState : plainState);
-    };
-    bool first = true;
-    while (direction != 0) {
-      if (FOptions.Contains(dgMultiSelect)) {
-        if (wanted) {
-          if (first && !FRowSelectionInProgress) {
-            SetRowSelectionAnchor(ds->GetBookmark(), FBookmarkList->GetCurrentRowSelected());
-            mark(!FSelectionAnchorSelected, true);
-          } else {
-            const int side = DataSetCompareBookmarks(ds, ds->GetBookmark(), FSelectionAnchor);
-            const int sign = direction > 0 ? 1 : -1;
-            // Going back towards the anchor: the row left behind loses its mark again.
-            if (side != 0 && sign == -side) mark(FSelectionAnchorSelected, false);
-          }
-        } else {
-          CheckClearSelection();
-        }
-      }
-      first = false;
-      const int sign = direction > 0 ? 1 : -1;
-      if (MoveBy(sign) == 0) break;
-      if (wanted && FOptions.Contains(dgMultiSelect)) mark(!FSelectionAnchorSelected, true);
-      if (!maxDirection) direction -= sign;
-    }
+  if (rowOnly || FOptions.Contains(dgRowSelect))
+    StepRowSelection(select, direction, maxDirection);
+  else
+    StepRectangleSelection(select, direction, maxDirection);
+}
+
+// Marks or unmarks the current record; the toggle mode sets the state given, otherwise every
+// marked row is simply selected.
+void TCustomVAZideRu::MarkCurrentRow(bool toggledState, bool plainState) {
+  FBookmarkList->SetCurrentRowSelected(FSelectionToggle ? toggledState : plainState);
+}
+
+void TCustomVAZideRu::MarkRowBeforeStep(bool wanted, bool first, int direction) {
+  if (!FOptions.Contains(dgMultiSelect)) return;
+  if (!wanted) {
+    CheckClearSelection();
     return;
   }
+  TDataSet* ds = GetDataSet();
+  if (first && !FRowSelectionInProgress) {
+    SetRowSelectionAnchor(ds->GetBookmark(), FBookmarkList->GetCurrentRowSelected());
+    MarkCurrentRow(!FSelectionAnchorSelected, true);
+    return;
+  }
+  const int side = DataSetCompareBookmarks(ds, ds->GetBookmark(), FSelectionAnchor);
+  const int sign = direction > 0 ? 1 : -1;
+  // Going back towards the anchor: the row left behind loses its mark again.
+  if (side != 0 && sign == -side) MarkCurrentRow(FSelectionAnchorSelected, false);
+}
+
+void TCustomVAZideRu::StepRowSelection(bool select, int direction, bool maxDirection) {
+  const bool wanted = select && CanSelectType(gstRecordBookmarks);
+  bool first = true;
+  while (direction != 0) {
+    MarkRowBeforeStep(wanted, first, direction);
+    first = false;
+    const int sign = direction > 0 ? 1 : -1;
+    if (MoveBy(sign) == 0) break;
+    if (wanted && FOptions.Contains(dgMultiSelect)) MarkCurrentRow(!FSelectionAnchorSelected, true);
+    if (!maxDirection) direction -= sign;
+  }
+}
+
+void TCustomVAZideRu::StepRectangleSelection(bool select, int direction, bool maxDirection) {
+  TDataSet* ds = GetDataSet();
   TVAZideRuSelectionRect* rect = FSelection->GetRect();
   const bool rectangles = select && CanSelectType(gstRectangle);
   if (rectangles && FSelection->GetSelectionType() != gstRectangle) {

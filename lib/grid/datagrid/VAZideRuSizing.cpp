@@ -231,56 +231,68 @@ void TCustomVAZideRu::MouseUpInTitleCell(TMouseButton, TShiftState shift, int x,
   });
   const bool onlyThis = shift.Contains(ssShift) || FDownShift.Contains(ssShift);
   if (FGridState == gsRowSizing && column) {
-    const int step = InRowPanelLineHeight() + GetGridLineWidth();
-    const int lines = column->GetInRowLineHeight();
-    const int count = int(std::lround(double(step * lines + y - FDownPoint.Y) / step));
-    if (count <= 0) return;
-    const int delta = count - lines;
-    const int bottom = column->GetInRowLinePos() + lines;
-    FColumns->BeginUpdate();
-    auto end = Finally([&] { FColumns->EndUpdate(); });
-    if (!onlyThis)
-      for (int i = 0; i < FColumns->GetCount(); ++i) {
-        TColumnEh* other = FColumns->GetColumn(i);
-        if (other == column || other->GetInRowLinePos() + other->GetInRowLineHeight() != bottom) continue;
-        if (other->GetInRowLineHeight() + delta > 0) other->SetInRowLineHeight(other->GetInRowLineHeight() + delta);
-      }
-    column->SetInRowLineHeight(count);
-    if (ViewScroll()) UpdateAllDataRowHeights();
+    EndRowPanelLineSizing(column, y, onlyThis);
     return;
   }
   if (FGridState == gsColSizing && column) {
-    const int lineWidth = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
-    const int moved = UseRightToLeftAlignment() ? FDownPoint.X - x : x - FDownPoint.X;
-    const int left = column->GetRowPanelCell().DataLeft;
-    const int oldRight = left + column->GetWidth();
-    int width = column->GetWidth() + moved;
-    for (int i = 0; i < FColumns->GetCount(); ++i) {
-      TColumnEh* other = FColumns->GetColumn(i);
-      if (other == column || !other->GetVisible()) continue;
-      const int otherRight = other->GetRowPanelCell().DataLeft + other->GetWidth();
-      if (std::abs(left + width - otherRight) < kPanelSnapEh + lineWidth) {
-        width = otherRight - left;
-        break;
-      }
-    }
-    if (width <= 1) return;
-    const int delta = width - column->GetWidth();
-    FColumns->BeginUpdate();
-    auto end = Finally([&] { FColumns->EndUpdate(); });
-    if (!onlyThis)
-      for (int i = 0; i < FColumns->GetCount(); ++i) {
-        TColumnEh* other = FColumns->GetColumn(i);
-        if (other == column || other->GetRowPanelCell().DataLeft + other->GetWidth() != oldRight) continue;
-        if (other->GetWidth() + delta > 1) other->SetWidth(other->GetWidth() + delta);
-      }
-    column->SetWidth(width);
+    EndRowPanelWidthSizing(column, x, onlyThis);
     return;
   }
   if (!FTracking) return;
   const bool click = column && column->GetIndex() == FPressedDataCol && MouseCoord(x, y).Y == 0;
   StopTracking();
   if (click) TitleButtonClick(shift, column);
+}
+
+// The column takes the lines the mouse moved to; unless only this column is sized (Shift), the
+// others ending on the same line grow or shrink with it.
+void TCustomVAZideRu::EndRowPanelLineSizing(TColumnEh* column, int y, bool onlyThis) {
+  const int step = InRowPanelLineHeight() + GetGridLineWidth();
+  const int lines = column->GetInRowLineHeight();
+  const int count = int(std::lround(double(step * lines + y - FDownPoint.Y) / step));
+  if (count <= 0) return;
+  const int delta = count - lines;
+  const int bottom = column->GetInRowLinePos() + lines;
+  FColumns->BeginUpdate();
+  auto end = Finally([&] { FColumns->EndUpdate(); });
+  if (!onlyThis)
+    for (int i = 0; i < FColumns->GetCount(); ++i) {
+      TColumnEh* other = FColumns->GetColumn(i);
+      if (other == column || other->GetInRowLinePos() + other->GetInRowLineHeight() != bottom) continue;
+      if (other->GetInRowLineHeight() + delta > 0) other->SetInRowLineHeight(other->GetInRowLineHeight() + delta);
+    }
+  column->SetInRowLineHeight(count);
+  if (ViewScroll()) UpdateAllDataRowHeights();
+}
+
+// The column takes the width the mouse moved to, snapped to another column's right edge near
+// it; unless only this column is sized (Shift), the others ending where it ended follow.
+void TCustomVAZideRu::EndRowPanelWidthSizing(TColumnEh* column, int x, bool onlyThis) {
+  const int lineWidth = FOptions.Contains(dgColLines) ? GetGridLineWidth() : 0;
+  const int moved = UseRightToLeftAlignment() ? FDownPoint.X - x : x - FDownPoint.X;
+  const int left = column->GetRowPanelCell().DataLeft;
+  const int oldRight = left + column->GetWidth();
+  int width = column->GetWidth() + moved;
+  for (int i = 0; i < FColumns->GetCount(); ++i) {
+    TColumnEh* other = FColumns->GetColumn(i);
+    if (other == column || !other->GetVisible()) continue;
+    const int otherRight = other->GetRowPanelCell().DataLeft + other->GetWidth();
+    if (std::abs(left + width - otherRight) < kPanelSnapEh + lineWidth) {
+      width = otherRight - left;
+      break;
+    }
+  }
+  if (width <= 1) return;
+  const int delta = width - column->GetWidth();
+  FColumns->BeginUpdate();
+  auto end = Finally([&] { FColumns->EndUpdate(); });
+  if (!onlyThis)
+    for (int i = 0; i < FColumns->GetCount(); ++i) {
+      TColumnEh* other = FColumns->GetColumn(i);
+      if (other == column || other->GetRowPanelCell().DataLeft + other->GetWidth() != oldRight) continue;
+      if (other->GetWidth() + delta > 1) other->SetWidth(other->GetWidth() + delta);
+    }
+  column->SetWidth(width);
 }
 
 // ---- dragging a title cell of the row panel ----
@@ -431,27 +443,7 @@ void TCustomVAZideRu::TimerScroll() {
   const int x = UseRightToLeftAlignment() ? GetClientWidth() - FLastMousePoint.X : FLastMousePoint.X;
   const int y = FLastMousePoint.Y;
   if (FVAZideRuState == dgsColSelecting) {
-    TGridDrawInfoEh info;
-    CalcDrawInfo(info);
-    TVAZideRuSelectionCols* cols = FSelection->GetColumns();
-    if (x >= data.Right) {
-      if (info.Horz.LastFullVisibleCell < GetColCount() - 1) {
-        SetLeftCol(GetLeftCol() + 1);
-        CalcDrawInfo(info);
-        const int dataCol = RawToDataColumn(info.Horz.LastFullVisibleCell);
-        if (dataCol >= 0 && dataCol < FColumns->GetCount()) cols->SelectShift(FColumns->GetColumn(dataCol));
-      }
-      ResetTimer(AutoScrollInterval(200, 10, x - data.Right + 1));
-    } else if (x < data.Left) {
-      if (GetLeftCol() > GetFixedCols()) {
-        SetLeftCol(GetLeftCol() - 1);
-        const int dataCol = RawToDataColumn(GetLeftCol());
-        if (dataCol >= 0 && dataCol < FColumns->GetCount()) cols->SelectShift(FColumns->GetColumn(dataCol));
-      }
-      ResetTimer(AutoScrollInterval(200, 10, data.Left - x));
-    } else {
-      StopTimer();
-    }
+    TimerScrollColumnSelection(x, data);
     return;
   }
   if (!FRowSelectingByMouse && !FCellSelectingByMouse && FVAZideRuState != dgsRectSelecting) return;
@@ -478,28 +470,58 @@ void TCustomVAZideRu::TimerScroll() {
     return;
   }
   const int rows = std::min(distance / kPixelsPerRowEh, kMaxRowsPerTickEh);
-  {
-    BeginUpdate();
-    auto end = Finally([&] { EndUpdate(); });
-    if (vertDirection != 0 && FVAZideRuState != dgsRectSelecting && rows > 0)
-      DoSelection(FLastMouseShift.Contains(ssLeft), vertDirection * rows, true, false);
-    if (horzDirection != 0 && FCellSelectingByMouse) {
-      TGridDrawInfoEh info;
-      CalcDrawInfo(info);
-      if (horzDirection > 0 && info.Horz.LastFullVisibleCell < GetColCount() - 1)
-        SetLeftCol(GetLeftCol() + 1);
-      else if (horzDirection < 0 && GetLeftCol() > GetFixedCols())
-        SetLeftCol(GetLeftCol() - 1);
-    }
-    if (horzDirection != 0 && FVAZideRuState != dgsRowSelecting)
-      MoveCol(GetSelectedIndex() + horzDirection, horzDirection, false);
-    if (FVAZideRuState == dgsRectSelecting && GetDataSet()) {
-      if (vertDirection != 0 && rows > 0) MoveBy(vertDirection * rows);
-      FSelection->GetRect()->Select(GetSelectedIndex(), GetDataSet()->GetBookmark(), true);
-    }
-  }
+  TimerScrollSelection(vertDirection, horzDirection, rows);
   Update();
   ResetTimer(AutoScrollInterval(200, 15, distance));
+}
+
+// Columns selected by the mouse past the data's side: the next column scrolls in and joins
+// the selection, faster the farther out the mouse is.
+void TCustomVAZideRu::TimerScrollColumnSelection(int x, const TRect& data) {
+  TGridDrawInfoEh info;
+  CalcDrawInfo(info);
+  TVAZideRuSelectionCols* cols = FSelection->GetColumns();
+  if (x >= data.Right) {
+    if (info.Horz.LastFullVisibleCell < GetColCount() - 1) {
+      SetLeftCol(GetLeftCol() + 1);
+      CalcDrawInfo(info);
+      const int dataCol = RawToDataColumn(info.Horz.LastFullVisibleCell);
+      if (dataCol >= 0 && dataCol < FColumns->GetCount()) cols->SelectShift(FColumns->GetColumn(dataCol));
+    }
+    ResetTimer(AutoScrollInterval(200, 10, x - data.Right + 1));
+  } else if (x < data.Left) {
+    if (GetLeftCol() > GetFixedCols()) {
+      SetLeftCol(GetLeftCol() - 1);
+      const int dataCol = RawToDataColumn(GetLeftCol());
+      if (dataCol >= 0 && dataCol < FColumns->GetCount()) cols->SelectShift(FColumns->GetColumn(dataCol));
+    }
+    ResetTimer(AutoScrollInterval(200, 10, data.Left - x));
+  } else {
+    StopTimer();
+  }
+}
+
+// One tick of a row, cell or rectangle selection with the mouse outside the data: the rows
+// selected on, the columns scrolled and the current cell moved, in one update.
+void TCustomVAZideRu::TimerScrollSelection(int vertDirection, int horzDirection, int rows) {
+  BeginUpdate();
+  auto end = Finally([&] { EndUpdate(); });
+  if (vertDirection != 0 && FVAZideRuState != dgsRectSelecting && rows > 0)
+    DoSelection(FLastMouseShift.Contains(ssLeft), vertDirection * rows, true, false);
+  if (horzDirection != 0 && FCellSelectingByMouse) {
+    TGridDrawInfoEh info;
+    CalcDrawInfo(info);
+    if (horzDirection > 0 && info.Horz.LastFullVisibleCell < GetColCount() - 1)
+      SetLeftCol(GetLeftCol() + 1);
+    else if (horzDirection < 0 && GetLeftCol() > GetFixedCols())
+      SetLeftCol(GetLeftCol() - 1);
+  }
+  if (horzDirection != 0 && FVAZideRuState != dgsRowSelecting)
+    MoveCol(GetSelectedIndex() + horzDirection, horzDirection, false);
+  if (FVAZideRuState == dgsRectSelecting && GetDataSet()) {
+    if (vertDirection != 0 && rows > 0) MoveBy(vertDirection * rows);
+    FSelection->GetRect()->Select(GetSelectedIndex(), GetDataSet()->GetBookmark(), true);
+  }
 }
 
 void TCustomVAZideRu::WMTimer(TWMTimer& message) {

@@ -115,48 +115,63 @@ TColumnEh* TDBGridColumnsEh::GetLastTabColumn() const {
 void TDBGridColumnsEh::Update(TCollectionItem* item) {
   if (!FGrid || FGrid->IsLoading()) return;
   if (item) {
-    auto* c = static_cast<TColumnEh*>(item);
-    int raw = FGrid->DataToRawColumn(c->GetIndex());
-    FGrid->InvalidateCol(raw);
-    if (!FGrid->GetAutoFitColWidths() || FGrid->InState(csDesigning)) {
-      int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : 0;
-      bool linesOn = FGrid->GetOptions().Contains(dgColLines);
-      int wanted = c->GetVisible() ? c->FullWidth() : (linesOn ? -1 : 0);
-      if (cell == wanted || FGrid->GetRowPanel()->GetActive()) {
-        if (FGrid->GetUseMultiTitle()) FGrid->LayoutChanged();
-      } else {
-        FGrid->LayoutChanged();
-      }
-    } else {
-      int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : -1;
-      if (cell > 0) {
-        int oldBase = c->GetAutoFitBaseWidth();
-        int newBase = MulDiv(oldBase, c->GetWidth(), cell);
-        // A width of 0 or -1 gives no scale: the base width stays.
-        if (newBase >= 0) {
-          c->SetAutoFitBaseWidth(newBase);
-          int next = c->GetIndex() + 1;
-          if (next < GetCount())
-            GetColumn(next)->SetAutoFitBaseWidth(std::max(0, GetColumn(next)->GetAutoFitBaseWidth() + oldBase - newBase));
-        }
-      }
-      FGrid->LayoutChanged();
-    }
+    UpdateColumn(static_cast<TColumnEh*>(item));
   } else {
     FGrid->SetSortMarkedColumns();
     FGrid->LayoutChanged();
   }
+  KeepSelectedColumnVisible();
+  if (FGrid->GetLayoutLockCount() == 0) FGrid->InvalidateEditor();
+}
+
+// One column changed: its cells repaint; the layout is made again when its cell width no longer
+// fits, and under auto-fit its new width becomes its base width.
+void TDBGridColumnsEh::UpdateColumn(TColumnEh* c) {
+  int raw = FGrid->DataToRawColumn(c->GetIndex());
+  FGrid->InvalidateCol(raw);
+  if (FGrid->GetAutoFitColWidths() && !FGrid->InState(csDesigning)) {
+    UpdateAutoFitBaseWidth(c, raw);
+    FGrid->LayoutChanged();
+    return;
+  }
+  int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : 0;
+  bool linesOn = FGrid->GetOptions().Contains(dgColLines);
+  int wanted = c->GetVisible() ? c->FullWidth() : (linesOn ? -1 : 0);
+  if (cell == wanted || FGrid->GetRowPanel()->GetActive()) {
+    if (FGrid->GetUseMultiTitle()) FGrid->LayoutChanged();
+  } else {
+    FGrid->LayoutChanged();
+  }
+}
+
+// The base width is scaled as the width was; the next column's base gives or takes the
+// difference, so the columns' base widths keep their sum.
+void TDBGridColumnsEh::UpdateAutoFitBaseWidth(TColumnEh* c, int raw) {
+  int cell = raw < FGrid->GetColCount() ? FGrid->GetColWidths(raw) : -1;
+  if (cell <= 0) return;
+  int oldBase = c->GetAutoFitBaseWidth();
+  int newBase = MulDiv(oldBase, c->GetWidth(), cell);
+  // A width of 0 or -1 gives no scale: the base width stays.
+  if (newBase < 0) return;
+  c->SetAutoFitBaseWidth(newBase);
+  int next = c->GetIndex() + 1;
+  if (next < GetCount())
+    GetColumn(next)->SetAutoFitBaseWidth(std::max(0, GetColumn(next)->GetAutoFitBaseWidth() + oldBase - newBase));
+}
+
+// A selected column that is gone or hidden gives the selection to the first visible column.
+void TDBGridColumnsEh::KeepSelectedColumnVisible() {
   int sel = FGrid->GetSelectedIndex();
   bool anyVisible = false;
   for (int i = 0; i < GetCount(); i++) anyVisible = anyVisible || GetColumn(i)->GetVisible();
-  if (sel >= GetCount() || (sel >= 0 && sel < GetCount() && !GetColumn(sel)->GetVisible() && anyVisible)) {
-    for (int i = 0; i < GetCount(); i++)
-      if (GetColumn(i)->GetVisible()) {
-        FGrid->SetSelectedIndex(i);
-        break;
-      }
-  }
-  if (FGrid->GetLayoutLockCount() == 0) FGrid->InvalidateEditor();
+  const bool gone = sel >= GetCount();
+  const bool hidden = sel >= 0 && !gone && !GetColumn(sel)->GetVisible() && anyVisible;
+  if (!gone && !hidden) return;
+  for (int i = 0; i < GetCount(); i++)
+    if (GetColumn(i)->GetVisible()) {
+      FGrid->SetSelectedIndex(i);
+      break;
+    }
 }
 
 // ---- streaming ----
