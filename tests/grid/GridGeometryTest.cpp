@@ -208,6 +208,33 @@ TEST(GridGeometry, SizingNeedsTheOptionAndTheTitleRows) {
   EXPECT_TRUE(g->Sizing(129, 5));
 }
 
+// Columns 5 and 6 pinned to the right edge of a 300-pixel grid: column 5 runs from 170 to 233,
+// its line at 234 sizes it (from 3 pixels before to 4 after), the pixels between are no edge.
+TEST(GridGeometry, SizingZonesOfTheContraColumns) {
+  auto g = MakeGrid(300, 100);
+  g->SetOptions(g->GetOptions() + TGridOptions{goColSizing});
+  g->SetContraColCount(2);
+  TGridDrawInfoEh info = g->Info();
+  ASSERT_EQ(info.Horz.ContraStart, 169);
+  struct TCase {
+    int X;
+    TGridState State;
+    int Index, Ofs;
+  } cases[] = {{230, gsNormal, -1, 0}, {231, gsColSizing, 5, 3}, {234, gsColSizing, 5, 0},
+               {238, gsColSizing, 5, -4}, {239, gsNormal, -1, 0}, {200, gsNormal, -1, 0}};
+  for (const TCase& c : cases) {
+    TGridState state;
+    int index = 0, pos = 0, ofs = 0;
+    g->CalcSizingState(c.X, 5, state, index, pos, ofs, info);
+    EXPECT_EQ(state, c.State) << "x " << c.X;
+    EXPECT_EQ(index, c.Index) << "x " << c.X;
+    if (c.State == gsColSizing) {
+      EXPECT_EQ(pos, 234) << "x " << c.X;
+      EXPECT_EQ(ofs, c.Ofs) << "x " << c.X;
+    }
+  }
+}
+
 TEST(GridGeometry, CellRectangles) {
   auto g = MakeGrid();
   EXPECT_EQ(g->CellRect(0, 0), TRect(0, 0, 64, 24));

@@ -185,6 +185,30 @@ TEST(MemTableViewList, OrderSetOnTheOrderListKeepsTheRowsShown) {
   EXPECT_EQ(ViewIds(view), (std::vector<int>{2, 3, 1}));
 }
 
+// A filtered view without an order keeps the records list's order through moves up and down,
+// to either end, past hidden records, and of a hidden record (which changes nothing shown).
+TEST(MemTableViewList, FilteredViewFollowsMovesOfTheRecordsList) {
+  TTable t;
+  TRecordsViewEh view(nullptr);
+  view.SetMemTableData(&t.Data);
+  for (auto [id, price] : {std::pair{1, 10.0}, {2, 1.0}, {3, 30.0}, {4, 40.0}, {5, 2.0}, {6, 60.0}})
+    t.Append(id, price);
+  view.OnRecordInFilter = [](TMemoryRecordEh* rec, int) { return rec->Value(1).ToDouble() >= 10; };
+  view.RefreshFilteredRecsList();
+  ASSERT_TRUE(view.HasOwnList());
+  const std::pair<int, int> moves[] = {{3, 0}, {0, 5}, {4, 1}, {1, 4}, {2, 3}, {5, 2}, {1, 0}, {0, 1}};
+  for (auto [from, to] : moves) {
+    SCOPED_TRACE(testing::Message() << from << " -> " << to);
+    t.List->Move(from, to);
+    std::vector<int> expected;
+    for (TMemoryRecordEh* rec : t.List->Records())
+      if (rec->Value(1).ToDouble() >= 10)
+        expected.push_back(rec->Value(0).ToInteger());
+    EXPECT_EQ(ViewIds(view), expected);
+  }
+  view.OnRecordInFilter = nullptr;
+}
+
 // While its filter is held, a view's rows stay as they were, also for a view that read the
 // records list.
 TEST(MemTableViewList, HeldFilterKeepsTheRows) {

@@ -188,6 +188,46 @@ TEST(PropFiler, AnUnknownValueLosesOnlyItsOwnProperty) {
   }
 }
 
+// A stored path the reader cannot follow (an unknown object on the way, a collection item the
+// collection does not have, an unknown last property) loses that property only, named with its
+// reason, and the properties after it are read.
+TEST(PropFiler, APathTheReaderCannotFollowLosesOnlyItsOwnProperty) {
+  struct TCase {
+    const char* From;
+    const char* To;
+    const char* Skipped;
+  };
+  const TCase cases[] = {
+      {"IndexDefs.__Item1", "IndexDefz.__Item1",
+       "Error reading mt.IndexDefz.__Item1.Fields: Property IndexDefz does not exist"},
+      {"IndexDefs.__Item1", "IndexDefs.__Item7", "Error reading mt.IndexDefs.__Item7.Fields: Invalid property path"},
+      {"SortOrder", "SortOrdex", "Error reading mt.SortOrdex: Property SortOrdex does not exist"},
+  };
+  TFilerRoot source;
+  source.Table->SetSortOrder(QStringLiteral("A DESC"));
+  source.Table->SetReadOnly(true);
+  source.Table->GetIndexDefs()->Items(1)->SetFields(QStringLiteral("B;C"));
+  source.Source->SetAutoEdit(false);
+  const QByteArray bytes = Write(
+      &source.Root, {"mt.<P>.SortOrder", "mt.<P>.IndexDefs.<Item 1>.Fields", "mt.<P>.ReadOnly", "ds.<P>.AutoEdit"});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.To);
+    QByteArray changed = bytes;
+    const int at = int(changed.indexOf(c.From));
+    ASSERT_GE(at, 0);
+    changed.replace(at, int(qstrlen(c.From)), c.To);
+    TFilerRoot dest;
+    TMemoryStream stream;
+    stream.Write(changed.constData(), changed.size());
+    stream.SetPosition(0);
+    TPropReaderEh reader(&stream);
+    reader.ReadOwnerProperties(&dest.Root);
+    EXPECT_EQ(reader.SkippedProperties(), QStringList{QString::fromUtf8(c.Skipped)});
+    EXPECT_TRUE(dest.Table->GetReadOnly()) << "the properties after it are read";
+    EXPECT_FALSE(dest.Source->GetAutoEdit());
+  }
+}
+
 TEST(PropFiler, WriterErrors) {
   TFilerRoot source;
   EXPECT_EQ(MessageOf([&] { Write(&source.Root, {"NoDot"}); }), QStringLiteral("Component name is empty."));

@@ -124,6 +124,9 @@ struct TGridBandEh {
   TRect Bounds() const { return TRect(Cols.Start, Rows.Start, Cols.Limit, Rows.Limit); }
 };
 
+/// What the lines of a band are gathered with (defined where the lines are painted).
+struct TGridLinesPassEh;
+
 /// How the cells of a band look: the state every cell starts from, the background, and whether
 /// the band is a contra band (pinned to the far edge; its cells are never current or selected).
 struct TGridBandLookEh {
@@ -677,6 +680,8 @@ protected:
   /// them; vertOpt/horzOpt say whether the band shows its lines or paints them in backColor.
   void DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool vertOpt, bool horzOpt,
                    TColor backColor, TColor lineColor);
+  /// Gathers the right and bottom lines of one row's cells of a band (DrawLinesEh's per-row step).
+  void AddRowLinesEh(const TGridLinesPassEh& pass, int row, int y, int h);
   /// Paints the cells of a band that meet clipR.
   void DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TGridBandLookEh& look,
                      const TRect& clipR);

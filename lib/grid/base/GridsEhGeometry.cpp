@@ -258,6 +258,79 @@ TGridCoord TCustomGridEh::MouseCoord(int x, int y) {
 
 // ---- sizing zones ----
 
+namespace {
+
+/// The band around cell edges of one axis where a press starts resizing a cell; it remembers
+/// the edge it was found on.
+struct TSizingZoneEh {
+  int Pos;    // the pointer along the axis
+  int Lead;   // pixels before an edge that still count
+  int Width;  // pixels of the band, its lead included
+  int Index = -1;
+  int Edge = 0;
+
+  bool Hit(int edge, int cellIndex) {
+    if (Pos < edge - Lead || Pos > edge + Width - Lead) return false;
+    Index = cellIndex;
+    Edge = edge;
+    return true;
+  }
+};
+
+/// A thin line gets a band of 7 pixels centred on it; a wide line is its own band.
+TSizingZoneEh SizingZoneAt(const TGridAxisDrawInfoEh& a, int pos) {
+  const int w = a.EffectiveLineWidth;
+  if (w > 6) return TSizingZoneEh{pos, 0, w};
+  return TSizingZoneEh{pos, (7 - w) / 2, 7};
+}
+
+bool HitFrozenSizingEdge(const TGridAxisDrawInfoEh& a, TSizingZoneEh& zone) {
+  int line = a.FrozenBoundary;
+  for (int i = a.FixedCellCount - a.FrozenCellCount; i < a.FixedCellCount; ++i) {
+    line += a.GetExtent(i);
+    if (zone.Hit(line, i)) return true;
+    line += a.EffectiveLineWidth;
+  }
+  return false;
+}
+
+bool HitScrollableSizingEdge(const TGridAxisDrawInfoEh& a, TSizingZoneEh& zone) {
+  int line = a.FirstCellStart;
+  for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
+    line += a.GetExtent(i);
+    if (line > a.GridBoundary) return false;
+    if (zone.Hit(line, i)) return true;
+    line += a.EffectiveLineWidth;
+  }
+  return false;
+}
+
+bool HitContraSizingEdge(const TGridAxisDrawInfoEh& a, TSizingZoneEh& zone) {
+  if (a.ContraCellCount <= 0) return false;
+  // The contra band starting right at the grid boundary: its first line sizes the last
+  // visible regular cell.
+  if (a.ContraStart == a.GridBoundary) {
+    const int idx = a.FullVisBoundary == a.FixedBoundary ? a.LastFullVisibleCell + 1 : a.LastFullVisibleCell;
+    if (idx < a.GridCellCount && zone.Hit(a.ContraStart, idx)) return true;
+  }
+  int line = a.ContraStart + a.EffectiveLineWidth;
+  for (int i = a.GridCellCount; i < a.FullCellCount; ++i) {
+    line += a.GetExtent(i);
+    if (line > a.ContraBandLimit) return false;
+    if (zone.Hit(line, i)) return true;
+    line += a.EffectiveLineWidth;
+  }
+  return false;
+}
+
+/// Tests one axis; pos is the pointer along the axis.
+bool HitSizingEdge(const TGridAxisDrawInfoEh& a, int pos, TSizingZoneEh& zone) {
+  zone = SizingZoneAt(a, pos);
+  return HitFrozenSizingEdge(a, zone) || HitScrollableSizingEdge(a, zone) || HitContraSizingEdge(a, zone);
+}
+
+}  // namespace
+
 void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs,
                                     TGridDrawInfoEh& fixedInfo) {
   state = gsNormal;
@@ -265,68 +338,22 @@ void TCustomGridEh::CalcSizingState(int x, int y, TGridState& state, int& index,
   TGridOptions opts = EffectiveOptions();
   if (!opts.Contains(goColSizing) && !opts.Contains(goRowSizing)) return;
 
-  // Tests one axis; pos is the pointer along the axis. Answers true on a hit.
-  auto checkAxis = [&](const TGridAxisDrawInfoEh& a, int pos) -> bool {
-    int w = a.EffectiveLineWidth;
-    int zoneWidth = w > 6 ? w : 7;
-    int d = w > 6 ? 0 : (7 - w) / 2;
-    auto hit = [&](int edge, int cellIndex) -> bool {
-      if (pos >= edge - d && pos <= edge + zoneWidth - d) {
-        index = cellIndex;
-        sizingPos = edge;
-        sizingOfs = edge - pos;
-        return true;
-      }
-      return false;
-    };
-    // frozen cells
-    int line = a.FrozenBoundary;
-    for (int i = a.FixedCellCount - a.FrozenCellCount; i < a.FixedCellCount; ++i) {
-      line += a.GetExtent(i);
-      if (hit(line, i)) return true;
-      line += a.EffectiveLineWidth;
-    }
-    // scrollable cells
-    line = a.FirstCellStart;
-    for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
-      line += a.GetExtent(i);
-      if (line > a.GridBoundary) break;
-      if (hit(line, i)) return true;
-      line += a.EffectiveLineWidth;
-    }
-    // contra band
-    if (a.ContraCellCount > 0) {
-      if (a.ContraStart == a.GridBoundary) {
-        int idx = a.FullVisBoundary == a.FixedBoundary ? a.LastFullVisibleCell + 1 : a.LastFullVisibleCell;
-        if (idx < a.GridCellCount && hit(a.ContraStart, idx)) return true;
-      }
-      line = a.ContraStart + a.EffectiveLineWidth;
-      for (int i = a.GridCellCount; i < a.FullCellCount; ++i) {
-        line += a.GetExtent(i);
-        if (line > a.ContraBandLimit) break;
-        if (hit(line, i)) return true;
-        line += a.EffectiveLineWidth;
-      }
-    }
-    return false;
-  };
-
-  int localX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
+  const int localX = UseRightToLeftAlignment() ? GetClientWidth() - x : x;
   const TGridAxisDrawInfoEh& horz = fixedInfo.Horz;
   const TGridAxisDrawInfoEh& vert = fixedInfo.Vert;
-  if (opts.Contains(goColSizing) && localX >= horz.FrozenBoundary && y >= vert.StartIndent && y < vert.FrozenBoundary) {
-    if (checkAxis(horz, localX)) {
-      state = gsColSizing;
-      return;
-    }
+  TSizingZoneEh zone{};
+  if (opts.Contains(goColSizing) && localX >= horz.FrozenBoundary && y >= vert.StartIndent &&
+      y < vert.FrozenBoundary && HitSizingEdge(horz, localX, zone)) {
+    state = gsColSizing;
+  } else if (opts.Contains(goRowSizing) && y >= vert.FrozenBoundary && localX < horz.FrozenBoundary &&
+             HitSizingEdge(vert, y, zone)) {
+    state = gsRowSizing;
+  } else {
+    return;
   }
-  if (opts.Contains(goRowSizing) && y >= vert.FrozenBoundary && localX < horz.FrozenBoundary) {
-    if (checkAxis(vert, y)) {
-      state = gsRowSizing;
-      return;
-    }
-  }
-  index = -1;
+  index = zone.Index;
+  sizingPos = zone.Edge;
+  sizingOfs = zone.Edge - zone.Pos;
 }
 
 bool TCustomGridEh::Sizing(int x, int y) {
@@ -349,65 +376,78 @@ TRect TCustomGridEh::BoxRect(int aLeft, int aTop, int aRight, int aBottom) {
   return r;
 }
 
+namespace {
+
+/// Start position of a cell on an axis, 0 when it is not visible.
+int AxisCellStart(const TGridAxisDrawInfoEh& a, int index) {
+  if (index < a.FixedCellCount) {
+    int start = a.StartIndent;
+    for (int i = 0; i < index; ++i) start += Span(a, i);
+    return start;
+  }
+  if (index >= a.GridCellCount) {
+    int start = a.ContraStart + a.EffectiveLineWidth;
+    for (int i = a.GridCellCount; i < index; ++i) start += Span(a, i);
+    return start > a.ContraBandLimit ? 0 : start;
+  }
+  if (index < a.FirstGridCell) return 0;
+  int start = a.FirstCellStart;
+  for (int i = a.FirstGridCell; i < index; ++i) start += Span(a, i);
+  return start;
+}
+
+/// Narrows [first, last] to the cells the axis shows; false when none of them is shown.
+bool ClampToVisibleCells(const TGridAxisDrawInfoEh& a, int& first, int& last) {
+  const bool reachesContra = a.ContraCellCount > 0 && last >= a.GridCellCount;
+  if (first > a.LastFullVisibleCell + 1 && !reachesContra) return false;
+  first = std::max(0, std::min(first, a.FullCellCount - 1));
+  if (first >= a.FixedCellCount && first < a.FirstGridCell) {
+    if (last < a.FirstGridCell) return false;
+    first = a.FirstGridCell;
+  }
+  if (reachesContra) {
+    last = std::min(last, a.FullCellCount - 1);
+  } else if (last > a.LastFullVisibleCell) {
+    const int next = a.LastFullVisibleCell + 1;
+    last = (next < a.GridCellCount && a.GridBoundary > a.FullVisBoundary) ? next : a.LastFullVisibleCell;
+  }
+  return true;
+}
+
+/// The end of the range [first, last] on an axis, cut at the end of the band its last cell is in.
+int AxisRangeEnd(const TGridAxisDrawInfoEh& a, int first, int start, int last) {
+  const int lastStart = AxisCellStart(a, last);
+  const bool lastVisible =
+      !(last >= a.GridCellCount && lastStart == 0) && !(last >= a.FixedCellCount && last < a.FirstGridCell);
+  const int right = lastVisible ? lastStart + std::max(0, a.GetExtent(last)) : start + std::max(0, a.GetExtent(first));
+  if (last >= a.GridCellCount) return std::min(right, a.ContraBandLimit);
+  if (last >= a.FixedCellCount) return std::min(right, a.ContraStart);
+  return right;
+}
+
+/// Computes [lo, hi) of the range on one axis; false when nothing is visible.
+bool AxisRangeToScreen(const TGridAxisDrawInfoEh& a, int first, int last, bool includeLine, int& lo, int& hi) {
+  if (!ClampToVisibleCells(a, first, last)) return false;
+  int start = AxisCellStart(a, first);
+  if (first >= a.GridCellCount && start == 0) return false;
+  int right = AxisRangeEnd(a, first, start, last);
+  if (first >= a.FixedCellCount && first < a.GridCellCount) start = std::max(start, a.FixedBoundary);
+  if (includeLine) right += a.EffectiveLineWidth;
+  lo = start;
+  hi = std::max(start, right);
+  return true;
+}
+
+}  // namespace
+
 void TCustomGridEh::GridRectToScreenRect(const TGridRect& gridRect, TRect& screenRect, bool includeLine) {
   screenRect = TRect();
   if (gridRect.Right < gridRect.Left || gridRect.Bottom < gridRect.Top) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
-
-  // Start position of a cell on an axis, 0 when it is not visible.
-  auto cellStart = [](const TGridAxisDrawInfoEh& a, int index) -> int {
-    int start = 0;
-    if (index < a.FixedCellCount) {
-      start = a.StartIndent;
-      for (int i = 0; i < index; ++i) start += Span(a, i);
-    } else if (index >= a.GridCellCount) {
-      start = a.ContraStart + a.EffectiveLineWidth;
-      for (int i = a.GridCellCount; i < index; ++i) start += Span(a, i);
-      if (start > a.ContraBandLimit) return 0;
-    } else {
-      if (index < a.FirstGridCell) return 0;
-      start = a.FirstCellStart;
-      for (int i = a.FirstGridCell; i < index; ++i) start += Span(a, i);
-    }
-    return start;
-  };
-
-  // Computes [lo, hi) of the range on one axis; false when nothing is visible.
-  auto calcAxis = [&](const TGridAxisDrawInfoEh& a, int first, int last, int& lo, int& hi) -> bool {
-    bool reachesContra = a.ContraCellCount > 0 && last >= a.GridCellCount;
-    if (first > a.LastFullVisibleCell + 1 && !reachesContra) return false;
-    first = std::max(0, std::min(first, a.FullCellCount - 1));
-    if (first >= a.FixedCellCount && first < a.FirstGridCell) {
-      if (last < a.FirstGridCell) return false;
-      first = a.FirstGridCell;
-    }
-    if (reachesContra) {
-      last = std::min(last, a.FullCellCount - 1);
-    } else if (last > a.LastFullVisibleCell) {
-      int next = a.LastFullVisibleCell + 1;
-      last = (next < a.GridCellCount && a.GridBoundary > a.FullVisBoundary) ? next : a.LastFullVisibleCell;
-    }
-    int start = cellStart(a, first);
-    if (first >= a.GridCellCount && start == 0) return false;
-    int lastStart = cellStart(a, last);
-    bool lastVisible = !(last >= a.GridCellCount && lastStart == 0) &&
-                       !(last >= a.FixedCellCount && last < a.FirstGridCell);
-    int right = lastVisible ? lastStart + std::max(0, a.GetExtent(last)) : start + std::max(0, a.GetExtent(first));
-    if (last >= a.GridCellCount)
-      right = std::min(right, a.ContraBandLimit);
-    else if (last >= a.FixedCellCount)
-      right = std::min(right, a.ContraStart);
-    if (first >= a.FixedCellCount && first < a.GridCellCount) start = std::max(start, a.FixedBoundary);
-    if (includeLine) right += a.EffectiveLineWidth;
-    lo = start;
-    hi = std::max(start, right);
-    return true;
-  };
-
   int l, r, t, b;
-  if (!calcAxis(info.Horz, gridRect.Left, gridRect.Right, l, r)) return;
-  if (!calcAxis(info.Vert, gridRect.Top, gridRect.Bottom, t, b)) return;
+  if (!AxisRangeToScreen(info.Horz, gridRect.Left, gridRect.Right, includeLine, l, r)) return;
+  if (!AxisRangeToScreen(info.Vert, gridRect.Top, gridRect.Bottom, includeLine, t, b)) return;
   if (UseRightToLeftAlignment() && !(FPaintCanvas && FPaintCanvas->IsMirrored())) {
     int cw = GetClientWidth();
     int nl = cw - r, nr = cw - l;

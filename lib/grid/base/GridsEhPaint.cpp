@@ -223,6 +223,19 @@ void TCustomGridEh::CheckDrawCellBorder(int, int, TGridCellBorderTypeEh borderTy
   }
 }
 
+/// What gathering the lines of a band's rows needs: its columns, the clip, how far before the
+/// clip a line can still reach into it, and the colour each kind of line starts from.
+struct TGridLinesPassEh {
+  const TGridAxisDrawInfoEh& Horz;
+  const TGridAxisDrawInfoEh& Vert;
+  const TGridSpanEh& Cols;
+  const TRect& Clip;
+  int Reach;
+  int Half;  // half the pen: lines are centred on the pixels past their cells
+  TColor VertColor;
+  TColor HorzColor;
+};
+
 void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool vertOpt,
                                 bool horzOpt, TColor backColor, TColor lineColor) {
   const TGridAxisDrawInfoEh& horz = drawInfo.Horz;
@@ -230,7 +243,6 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
   int lw = FGridLineWidth;
   if (horz.EffectiveLineWidth == 0 && vert.EffectiveLineWidth == 0) return;
   FLinesCache.Clear();
-  int half = lw / 2;
   // Lines of cells that end above or left of the clip cannot reach it: a repaint of one cell
   // draws the lines around it, not the page's. A thin line covers the pixel past its cell and an
   // extended one ends where the next cell starts; a wider pen, or a mirrored grid (its vertical
@@ -238,6 +250,8 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
   const int reach = lw > 1 || UseRightToLeftAlignment()
                         ? lw + std::max(horz.EffectiveLineWidth, vert.EffectiveLineWidth)
                         : 0;
+  const TGridLinesPassEh pass{
+      horz, vert, band.Cols, clip, reach, lw / 2, vertOpt ? lineColor : backColor, horzOpt ? lineColor : backColor};
   int y = band.Rows.Start;
   for (int row = band.Rows.From; row < band.Rows.To && y < clip.Bottom; ++row) {
     int h = GetRowHeights(row);
@@ -245,35 +259,7 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
       y += Span(vert, row);
       continue;
     }
-    if (y + h + reach < clip.Top) {
-      y += h + vert.EffectiveLineWidth;
-      continue;
-    }
-    int x = band.Cols.Start;
-    for (int col = band.Cols.From; col < band.Cols.To && x < clip.Right; ++col) {
-      int w = GetColWidths(col);
-      if (w < 0) {
-        x += Span(horz, col);
-        continue;
-      }
-      if (x + w + reach < clip.Left) {
-        x += w + horz.EffectiveLineWidth;
-        continue;
-      }
-      if (horz.EffectiveLineWidth > 0) {
-        bool draw = true, ext = false;
-        TColor color = vertOpt ? lineColor : backColor;
-        CheckDrawCellBorder(col, row, cbtRightEh, draw, color, ext);
-        if (draw) FLinesCache.AddLine(color, x + w + half, y, x + w + half, y + h + (ext ? vert.EffectiveLineWidth : 0));
-      }
-      if (vert.EffectiveLineWidth > 0) {
-        bool draw = true, ext = false;
-        TColor color = horzOpt ? lineColor : backColor;
-        CheckDrawCellBorder(col, row, cbtBottomEh, draw, color, ext);
-        if (draw) FLinesCache.AddLine(color, x, y + h + half, x + w + (ext ? horz.EffectiveLineWidth : 0), y + h + half);
-      }
-      x += w + horz.EffectiveLineWidth;
-    }
+    if (y + h + reach >= clip.Top) AddRowLinesEh(pass, row, y, h);
     y += h + vert.EffectiveLineWidth;
   }
   TCanvas* c = FPaintCanvas;
@@ -282,6 +268,38 @@ void TCustomGridEh::DrawLinesEh(TGridDrawInfoEh& drawInfo, const TGridBandEh& ba
   c->GetPen()->SetWidth(lw);
   c->GetPen()->SetEndCap(lw > 1 ? pecFlat : pecRound);
   FLinesCache.Draw(this, c);
+}
+
+void TCustomGridEh::AddRowLinesEh(const TGridLinesPassEh& pass, int row, int y, int h) {
+  const TGridAxisDrawInfoEh& horz = pass.Horz;
+  const TGridAxisDrawInfoEh& vert = pass.Vert;
+  int x = pass.Cols.Start;
+  for (int col = pass.Cols.From; col < pass.Cols.To && x < pass.Clip.Right; ++col) {
+    int w = GetColWidths(col);
+    if (w < 0) {
+      x += Span(horz, col);
+      continue;
+    }
+    if (x + w + pass.Reach < pass.Clip.Left) {
+      x += w + horz.EffectiveLineWidth;
+      continue;
+    }
+    if (horz.EffectiveLineWidth > 0) {
+      bool draw = true, ext = false;
+      TColor color = pass.VertColor;
+      CheckDrawCellBorder(col, row, cbtRightEh, draw, color, ext);
+      const int right = x + w + pass.Half;
+      if (draw) FLinesCache.AddLine(color, right, y, right, y + h + (ext ? vert.EffectiveLineWidth : 0));
+    }
+    if (vert.EffectiveLineWidth > 0) {
+      bool draw = true, ext = false;
+      TColor color = pass.HorzColor;
+      CheckDrawCellBorder(col, row, cbtBottomEh, draw, color, ext);
+      const int bottom = y + h + pass.Half;
+      if (draw) FLinesCache.AddLine(color, x, bottom, x + w + (ext ? horz.EffectiveLineWidth : 0), bottom);
+    }
+    x += w + horz.EffectiveLineWidth;
+  }
 }
 
 void TCustomGridEh::DrawBorderLine(TColor color, int x1, int y1, int x2, int y2) {

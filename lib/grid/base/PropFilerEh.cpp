@@ -397,87 +397,107 @@ void TPropReaderEh::ReadProperty(TPersistent* object) {
   const String path = ReadStr();
   FPropName = path;
   const QStringList parts = path.split(QLatin1Char('.'));
-  const String owner = FCurrentComponent && !FCurrentComponent->GetName().isEmpty()
-                           ? FCurrentComponent->GetName()
-                           : (FCurrentComponent ? FCurrentComponent->ClassName() : String());
-  auto fail = [&](const String& reason, bool valuePending) {
-    if (valuePending) SkipValue();
-    const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, reason);
-    FSkipped << message;
-    if (IsRaiseReadErrorEh) throw EPropertyReadErrorEh(message);
-  };
-  TPersistent* target = object;
-  for (int i = 0; i + 1 < parts.size(); i++) {
-    const String token = parts[i];
-    if (token.startsWith(QLatin1String("__Item"))) {
-      auto* collection = dynamic_cast<TCollection*>(target);
-      bool ok = false;
-      const int index = token.mid(6).toInt(&ok);
-      if (!collection || !ok || index < 0 || index >= collection->GetCount()) {
-        fail(QString::fromLatin1(SInvalidPropertyPath), true);
-        return;
-      }
-      if (std::find(FOpenCollections.begin(), FOpenCollections.end(), collection) == FOpenCollections.end()) {
-        collection->BeginUpdate();
-        FOpenCollections.push_back(collection);
-      }
-      target = collection->Items(index);
-      continue;
-    }
-    auto info = GetPropInfo(target, token);
-    if (!info) {
-      fail(Format(SUnknownPropertyName, {token}), true);
-      return;
-    }
-    TPersistent* inner = PointerFromVariant(ReadRaw(target, info->Meta));
-    if (!inner) {
-      fail(QString::fromLatin1(SInvalidPropertyPath), true);
-      return;
-    }
-    target = inner;
-  }
+  TPersistent* target = ResolvePropertyPath(object, parts, path);
+  if (!target) return;
   const String last = parts.last();
   const std::int64_t valueAt = Position();
   try {
-    if (TStoragePropertyInterceptorClass make = GetInterceptorForTarget(target->MetaObject())) {
-      TStoragePropertyInterceptor* interceptor = nullptr;
-      for (auto& entry : FInterceptors)
-        if (entry.first == target) interceptor = entry.second.get();
-      if (!interceptor) {
-        FInterceptors.emplace_back(target, std::unique_ptr<TStoragePropertyInterceptor>(make(target)));
-        interceptor = FInterceptors.back().second.get();
-      }
-      if (auto info = GetPropInfo(interceptor, last); info && info->Writable() && interceptor->NeedIntercept()) {
-        ReadPropValue(interceptor, info->Meta);
-        return;
-      }
-    }
-    if (target == FCurrentComponent && OnReadOwnerProp) {
-      bool processed = false;
-      OnReadOwnerProp(this, last, processed);
-      if (processed) return;
-    }
-    if (auto info = GetPropInfo(target, last); info && info->Kind != TPropKind::Unknown) {
-      if (info->Kind == TPropKind::Event) {
-        fail(QStringLiteral("Unexpected Kind of Method: \"tkMethod\""), true);
-        return;
-      }
-      if (!info->Writable() && info->Kind != TPropKind::Collection && info->Kind != TPropKind::Object) {
-        fail(QString::fromLatin1(SReadOnlyProperty), true);
-        return;
-      }
-      ReadPropValue(target, info->Meta);
-      return;
-    }
-    if (ReadDefinedProperty(target, last)) return;
+    if (ReadPathLeaf(target, last, path)) return;
   } catch (const EPropertyReadErrorEh&) {
     throw;  // a nested property's error, already named
   } catch (const Exception& e) {
     // The value may be partly read: it is skipped whole from its start, so that reading goes
     // on with the next property.
     GetStream()->SetPosition(valueAt);
-    fail(e.GetMessage(), true);
+    FailProperty(path, e.GetMessage());
     return;
   }
-  fail(Format(SUnknownPropertyName, {last}), true);
+  FailProperty(path, Format(SUnknownPropertyName, {last}));
+}
+
+void TPropReaderEh::FailProperty(const String& path, const String& reason) {
+  SkipValue();
+  const String owner = FCurrentComponent && !FCurrentComponent->GetName().isEmpty()
+                           ? FCurrentComponent->GetName()
+                           : (FCurrentComponent ? FCurrentComponent->ClassName() : String());
+  const String message = QString::fromLatin1(SErrorReading).arg(owner, QStringLiteral("."), path, reason);
+  FSkipped << message;
+  if (IsRaiseReadErrorEh) throw EPropertyReadErrorEh(message);
+}
+
+TPersistent* TPropReaderEh::ResolvePropertyPath(TPersistent* object, const QStringList& parts, const String& path) {
+  TPersistent* target = object;
+  for (int i = 0; i + 1 < parts.size(); i++) {
+    const String token = parts[i];
+    if (token.startsWith(QLatin1String("__Item"))) {
+      target = OpenCollectionItem(target, token);
+      if (!target) {
+        FailProperty(path, QString::fromLatin1(SInvalidPropertyPath));
+        return nullptr;
+      }
+      continue;
+    }
+    auto info = GetPropInfo(target, token);
+    if (!info) {
+      FailProperty(path, Format(SUnknownPropertyName, {token}));
+      return nullptr;
+    }
+    target = PointerFromVariant(ReadRaw(target, info->Meta));
+    if (!target) {
+      FailProperty(path, QString::fromLatin1(SInvalidPropertyPath));
+      return nullptr;
+    }
+  }
+  return target;
+}
+
+TPersistent* TPropReaderEh::OpenCollectionItem(TPersistent* target, const String& token) {
+  auto* collection = dynamic_cast<TCollection*>(target);
+  bool ok = false;
+  const int index = token.mid(6).toInt(&ok);
+  if (!collection || !ok || index < 0 || index >= collection->GetCount()) return nullptr;
+  // The collection stays in an update until its component has been read.
+  if (std::find(FOpenCollections.begin(), FOpenCollections.end(), collection) == FOpenCollections.end()) {
+    collection->BeginUpdate();
+    FOpenCollections.push_back(collection);
+  }
+  return collection->Items(index);
+}
+
+bool TPropReaderEh::ReadPathLeaf(TPersistent* target, const String& name, const String& path) {
+  if (ReadInterceptedProperty(target, name)) return true;
+  if (target == FCurrentComponent && OnReadOwnerProp) {
+    bool processed = false;
+    OnReadOwnerProp(this, name, processed);
+    if (processed) return true;
+  }
+  if (auto info = GetPropInfo(target, name); info && info->Kind != TPropKind::Unknown) {
+    if (info->Kind == TPropKind::Event) {
+      FailProperty(path, QStringLiteral("Unexpected Kind of Method: \"tkMethod\""));
+      return true;
+    }
+    if (!info->Writable() && info->Kind != TPropKind::Collection && info->Kind != TPropKind::Object) {
+      FailProperty(path, QString::fromLatin1(SReadOnlyProperty));
+      return true;
+    }
+    ReadPropValue(target, info->Meta);
+    return true;
+  }
+  return ReadDefinedProperty(target, name);
+}
+
+bool TPropReaderEh::ReadInterceptedProperty(TPersistent* target, const String& name) {
+  const TStoragePropertyInterceptorClass make = GetInterceptorForTarget(target->MetaObject());
+  if (!make) return false;
+  TStoragePropertyInterceptor* interceptor = nullptr;
+  for (auto& entry : FInterceptors)
+    if (entry.first == target) interceptor = entry.second.get();
+  if (!interceptor) {
+    FInterceptors.emplace_back(target, std::unique_ptr<TStoragePropertyInterceptor>(make(target)));
+    interceptor = FInterceptors.back().second.get();
+  }
+  auto info = GetPropInfo(interceptor, name);
+  if (!info || !info->Writable() || !interceptor->NeedIntercept()) return false;
+  ReadPropValue(interceptor, info->Meta);
+  return true;
 }

@@ -140,6 +140,17 @@ public:
   const QStringList& SkippedProperties() const { return FSkipped; }
 
 private:
+  /// Skips the pending value and lists the property (or stops the reading with it).
+  void FailProperty(const String& path, const String& reason);
+  /// The object the last part of the path names a property of; nullptr once failed.
+  TPersistent* ResolvePropertyPath(TPersistent* object, const QStringList& parts, const String& path);
+  /// The "__ItemN" item of a collection, the collection held in an update; nullptr when there is none.
+  TPersistent* OpenCollectionItem(TPersistent* target, const String& token);
+  /// Reads the value of Name into Target; false when nothing claims the property.
+  bool ReadPathLeaf(TPersistent* target, const String& name, const String& path);
+  /// Reads the value through the target class's interceptor; false when it does not take it.
+  bool ReadInterceptedProperty(TPersistent* target, const String& name);
+
   TComponent* FCurrentComponent = nullptr;
   TComponent* FParentComponent = nullptr;
   String FPropName;

@@ -62,68 +62,93 @@ String DateTimeEditFormatEh(TDateTimeKindEh kind, TDateOrderEh order, bool fourD
   return String();
 }
 
-TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& editFormat) {
-  TDateTimeLayoutEh layout;
-  if (editFormat.isEmpty()) return layout;
-  String mask = QStringLiteral("!");
-  int textPos = 0;  // characters of the text so far
-  QChar runLetter;
-  int runLength = 0;
-  auto endElement = [&] {
-    if (runLength == 0) return;
-    const int element = ElementOfLetter(runLetter);
-    assert(element >= 0);
-    const bool lengthOk = runLetter == 'Y' ? (runLength == 2 || runLength == 4) : runLength == 2;
-    if (!lengthOk) throw Exception(Format(DBCtrlsEhConsts::SInvalidElementLength, {Variant(String(runLetter))}));
-    TDateTimeElementPosEh& pos = layout.Elements[size_t(element)];
-    if (pos.Present) throw Exception(Format(DBCtrlsEhConsts::SDuplicatingElement, {Variant(String(runLetter))}));
-    pos.Pos = textPos - runLength + 1;
-    pos.Length = runLength;
-    pos.Present = true;
-    mask += String(runLength, QChar('9'));
-    runLength = 0;
-  };
-  bool escaped = false;
-  for (int i = 0; i < editFormat.size(); ++i) {
-    const QChar c = editFormat[i];
+namespace {
+
+/// Walks an edit format once, making its edit mask and placing each element's run of letters
+/// in the layout.
+class TDateTimeMaskBuilder {
+public:
+  TDateTimeMaskBuilder(const String& editFormat, TDateTimeLayoutEh& layout) : FFormat(editFormat), FLayout(layout) {}
+
+  String Build() {
+    for (int i = 0; i < FFormat.size(); ++i) Take(i);
+    EndElement();
+    return FMask;
+  }
+
+private:
+  void Take(int i) {
+    const QChar c = FFormat[i];
     const QChar upper = c.toUpper();
-    if (!escaped && ElementOfLetter(upper) >= 0) {
-      if (runLength > 0 && upper == runLetter) {
-        ++runLength;
-      } else {
-        endElement();
-        runLetter = upper;
-        runLength = 1;
-      }
-      if (runLength > (upper == 'Y' ? 4 : 2))
-        throw Exception(Format(DBCtrlsEhConsts::SElementTooLong, {Variant(editFormat), Variant(i + 1)}));
-      ++textPos;
-      continue;
+    if (!FEscaped && ElementOfLetter(upper) >= 0) {
+      AddLetter(upper, i);
+      return;
     }
-    if (!escaped && c == '\\') {
-      endElement();
-      escaped = true;
-      continue;
+    if (!FEscaped && c == '\\') {
+      EndElement();
+      FEscaped = true;
+      return;
     }
-    endElement();
-    ++textPos;
+    AddLiteral(c, upper);
+  }
+
+  void AddLetter(QChar upper, int i) {
+    if (FRunLength > 0 && upper == FRunLetter) {
+      ++FRunLength;
+    } else {
+      EndElement();
+      FRunLetter = upper;
+      FRunLength = 1;
+    }
+    if (FRunLength > (upper == 'Y' ? 4 : 2))
+      throw Exception(Format(DBCtrlsEhConsts::SElementTooLong, {Variant(FFormat), Variant(i + 1)}));
+    ++FTextPos;
+  }
+
+  void AddLiteral(QChar c, QChar upper) {
+    EndElement();
+    ++FTextPos;
     // An escaped special character stays a literal of the mask too.
     if (IsMaskSpecial(upper))
-      mask += QChar('\\') + String(c);
+      FMask += QChar('\\') + String(c);
     else
-      mask += c;
-    escaped = false;
+      FMask += c;
+    FEscaped = false;
   }
-  endElement();
-  layout.EditMask = mask + ";1; ";
 
-  // The display format: element letters and separators as they stand, other runs quoted.
+  void EndElement() {
+    if (FRunLength == 0) return;
+    const int element = ElementOfLetter(FRunLetter);
+    assert(element >= 0);
+    const bool lengthOk = FRunLetter == 'Y' ? (FRunLength == 2 || FRunLength == 4) : FRunLength == 2;
+    if (!lengthOk) throw Exception(Format(DBCtrlsEhConsts::SInvalidElementLength, {Variant(String(FRunLetter))}));
+    TDateTimeElementPosEh& pos = FLayout.Elements[size_t(element)];
+    if (pos.Present) throw Exception(Format(DBCtrlsEhConsts::SDuplicatingElement, {Variant(String(FRunLetter))}));
+    pos.Pos = FTextPos - FRunLength + 1;
+    pos.Length = FRunLength;
+    pos.Present = true;
+    FMask += String(FRunLength, QChar('9'));
+    FRunLength = 0;
+  }
+
+  const String& FFormat;
+  TDateTimeLayoutEh& FLayout;
+  String FMask = QStringLiteral("!");
+  int FTextPos = 0;  // characters of the text so far
+  QChar FRunLetter;
+  int FRunLength = 0;
+  bool FEscaped = false;
+};
+
+void AppendQuotedLiteral(String& display, String& literal) {
+  if (literal.isEmpty()) return;
+  display += "'" + String(literal).replace("'", "''") + "'";
+  literal.clear();
+}
+
+/// The display format: element letters and separators as they stand, other runs quoted.
+String DateTimeDisplayFormat(const String& editFormat) {
   String display, literal;
-  auto flush = [&] {
-    if (literal.isEmpty()) return;
-    display += "'" + String(literal).replace("'", "''") + "'";
-    literal.clear();
-  };
   for (int i = 0; i < editFormat.size(); ++i) {
     const QChar c = editFormat[i];
     if (c == '\\') {
@@ -131,14 +156,23 @@ TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& editFormat) {
       continue;
     }
     if (ElementOfLetter(c.toUpper()) >= 0 || c == '/' || c == ':') {
-      flush();
+      AppendQuotedLiteral(display, literal);
       display += ElementOfLetter(c.toUpper()) >= 0 ? c.toUpper() : c;
       continue;
     }
     literal += c;
   }
-  flush();
-  layout.DisplayFormat = display;
+  AppendQuotedLiteral(display, literal);
+  return display;
+}
+
+}  // namespace
+
+TDateTimeLayoutEh BuildDateTimeLayoutEh(const String& editFormat) {
+  TDateTimeLayoutEh layout;
+  if (editFormat.isEmpty()) return layout;
+  layout.EditMask = TDateTimeMaskBuilder(editFormat, layout).Build() + ";1; ";
+  layout.DisplayFormat = DateTimeDisplayFormat(editFormat);
   return layout;
 }
 
@@ -171,58 +205,69 @@ std::array<int, 6> ReadDateTimeElementsEh(const String& text, const TDateTimeLay
   return parts;
 }
 
+namespace {
+
+/// Lenient: missing date parts come from today, and out-of-range parts are cut to their range.
+void FillLenientElements(std::array<int, 6>& parts, TDateTime today) {
+  int& y = parts[dteYearEh];
+  int& m = parts[dteMonthEh];
+  int& d = parts[dteDayEh];
+  int ty = 0, tm = 0, td = 0;
+  DecodeDate(today, ty, tm, td);
+  if (y < 1) y = ty;
+  if (m < 1) m = tm;
+  if (d < 1) d = td;
+  m = std::min(m, 12);
+  y = std::min(y, 9999);
+  d = std::min(d, DaysInAMonth(y, m));
+  parts[dteHourEh] = std::clamp(parts[dteHourEh], 0, 23);
+  parts[dteMinuteEh] = std::clamp(parts[dteMinuteEh], 0, 59);
+  parts[dteSecEh] = std::clamp(parts[dteSecEh], 0, 59);
+}
+
+/// Strict: the parts the format has no element for take their lowest value.
+void FillAbsentElements(std::array<int, 6>& parts, const TDateTimeLayoutEh& layout) {
+  for (size_t e = 0; e < parts.size(); ++e)
+    if (!layout.Elements[e].Present) parts[e] = e <= size_t(dteDayEh) ? 1 : 0;
+}
+
+/// Whether the parts make a calendar date (or no date at all) and a time of day.
+bool ElementsInRange(const std::array<int, 6>& parts) {
+  const int y = parts[dteYearEh], m = parts[dteMonthEh], d = parts[dteDayEh];
+  const bool noDate = y < 0 && m < 0 && d < 0;
+  TDateTime probe;
+  if (!noDate && (y < 1 || m < 1 || d < 1 || y > 9999 || !TryEncodeDate(y, m, d, probe))) return false;
+  const int h = parts[dteHourEh], n = parts[dteMinuteEh], s = parts[dteSecEh];
+  return h >= 0 && h <= 23 && n >= 0 && n <= 59 && s >= 0 && s <= 59;
+}
+
+}  // namespace
+
 bool ComposeDateTimeEh(std::array<int, 6> parts, const TDateTimeLayoutEh& layout, const Variant& base, bool lenient,
                        TDateTime today, Variant& result) {
   result = Null();
   if (std::all_of(parts.begin(), parts.end(), [](int p) { return p == -1; })) return true;
-  int& y = parts[dteYearEh];
-  int& m = parts[dteMonthEh];
-  int& d = parts[dteDayEh];
-  int& h = parts[dteHourEh];
-  int& n = parts[dteMinuteEh];
-  int& s = parts[dteSecEh];
-  if (lenient) {
-    int ty = 0, tm = 0, td = 0;
-    DecodeDate(today, ty, tm, td);
-    if (y < 1) y = ty;
-    if (m < 1) m = tm;
-    if (d < 1) d = td;
-    m = std::min(m, 12);
-    y = std::min(y, 9999);
-    d = std::min(d, DaysInAMonth(y, m));
-    h = std::clamp(h, 0, 23);
-    n = std::clamp(n, 0, 59);
-    s = std::clamp(s, 0, 59);
-  } else {
-    const auto absent = [layout](TDateTimeElementEh e) { return !layout.Elements[size_t(e)].Present; };
-    if (absent(dteYearEh)) y = 1;
-    if (absent(dteMonthEh)) m = 1;
-    if (absent(dteDayEh)) d = 1;
-    if (absent(dteHourEh)) h = 0;
-    if (absent(dteMinuteEh)) n = 0;
-    if (absent(dteSecEh)) s = 0;
-  }
-  const bool noDate = y < 0 && m < 0 && d < 0;
-  if (!noDate) {
-    TDateTime probe;
-    if (y < 1 || m < 1 || d < 1 || y > 9999 || !TryEncodeDate(y, m, d, probe)) return false;
-  }
-  if (h < 0 || h > 23 || n < 0 || n > 59 || s < 0 || s > 59) return false;
-  int by = 1900, bm = 1, bd = 1, bh = 0, bn = 0, bs = 0, bms = 0;
+  if (lenient)
+    FillLenientElements(parts, today);
+  else
+    FillAbsentElements(parts, layout);
+  if (!ElementsInRange(parts)) return false;
+  // The base's parts, by element.
+  std::array<int, 6> b = {1900, 1, 1, 0, 0, 0};
+  int bms = 0;
   // A stored value no calendar date stands for gives nothing to keep.
   if (!base.IsClear() && IsDecodableDateTime(base.ToDateTime()))
-    DecodeDateTime(base.ToDateTime(), by, bm, bd, bh, bn, bs, bms);
-  const auto present = [layout](TDateTimeElementEh e) { return layout.Elements[size_t(e)].Present; };
-  if (present(dteYearEh) && y > 0) by = y;
-  if (present(dteMonthEh) && m > 0) bm = m;
-  if (present(dteDayEh) && d > 0) bd = d;
-  if (present(dteHourEh) && h >= 0) bh = h;
-  if (present(dteMinuteEh) && n >= 0) bn = n;
-  if (present(dteSecEh) && s >= 0) bs = s;
+    DecodeDateTime(base.ToDateTime(), b[dteYearEh], b[dteMonthEh], b[dteDayEh], b[dteHourEh], b[dteMinuteEh],
+                   b[dteSecEh], bms);
+  // A typed part replaces the base's; date parts count from 1, time parts from 0.
+  for (size_t e = 0; e < parts.size(); ++e)
+    if (layout.Elements[e].Present && parts[e] >= (e <= size_t(dteDayEh) ? 1 : 0)) b[e] = parts[e];
   // A base day that the new month or year does not have is cut to the month's last day.
-  bd = std::min(bd, DaysInAMonth(by, bm));
+  b[dteDayEh] = std::min(b[dteDayEh], DaysInAMonth(b[dteYearEh], b[dteMonthEh]));
   TDateTime value;
-  if (!TryEncodeDateTime(by, bm, bd, bh, bn, bs, bms, value)) return false;
+  if (!TryEncodeDateTime(b[dteYearEh], b[dteMonthEh], b[dteDayEh], b[dteHourEh], b[dteMinuteEh], b[dteSecEh], bms,
+                         value))
+    return false;
   result = Variant(value);
   return true;
 }

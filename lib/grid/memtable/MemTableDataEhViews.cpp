@@ -588,25 +588,73 @@ void TRecordsViewEh::NotifyRecordMoved(TMemoryRecordEh* rec, int oldIndex, int n
     n->RecordMoved(rec, oldIndex, newIndex);
 }
 
+namespace {
+
+// A tree node goes before the first of its siblings whose record now lies after the record's
+// new place, or last among them.
+void MoveTreeNodeToRecordPlace(TMemoryTreeListEh* tree, TMemoryRecordEh* rec, int newIndex) {
+  TMemRecViewEh* node = tree->GetNode(nullptr, rec);
+  if (!node)
+    return;
+  TMemRecViewEh* parent = node->NodeParent();
+  for (int i = 0; i < parent->NodesCount(); i++) {
+    TMemRecViewEh* sibling = parent->NodeItems(i);
+    if (sibling != node && sibling->Rec()->GetIndex() > newIndex) {
+      tree->MoveTo(node, sibling, true, naInsertEh);
+      return;
+    }
+  }
+  tree->MoveTo(node, parent, true, naAddChildEh);
+}
+
+// An order set straight on the order list: the record goes back to where the view showed it.
+void RestoreShownPlace(std::vector<TMemoryRecordEh*>& list, TMemoryRecordEh* rec, int oldIndex, int newIndex) {
+  const int n = static_cast<int>(list.size());
+  if (newIndex < 0 || newIndex >= n || oldIndex < 0 || oldIndex >= n || list[newIndex] != rec)
+    return;
+  list.erase(list.begin() + newIndex);
+  list.insert(list.begin() + oldIndex, rec);
+}
+
+// In a view in records-list order, a record moved up to newIndex: where it stands (current) and
+// the place of the first record after its new place (target).
+void FindPlacesOfRecordMovedUp(const std::vector<TMemoryRecordEh*>& list, int newIndex, int& current, int& target) {
+  const int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; i++) {
+    const int p = list[i]->GetIndex();
+    if (p == newIndex) {
+      current = i;
+      break;
+    }
+    if (target < 0 && p > newIndex)
+      target = i;
+  }
+  if (target < 0)
+    target = 0;
+}
+
+// As above for a record moved down: target is the place of the last record before its new place.
+void FindPlacesOfRecordMovedDown(const std::vector<TMemoryRecordEh*>& list, int newIndex, int& current, int& target) {
+  const int n = static_cast<int>(list.size());
+  for (int i = 0; i < n; i++) {
+    const int p = list[i]->GetIndex();
+    if (p == newIndex)
+      current = i;
+    else if (p > newIndex) {
+      target = i - 1;
+      break;
+    }
+  }
+  if (target < 0)
+    target = n - 1;
+}
+
+}  // namespace
+
 void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newIndex) {
   TRecordsListNotificatorEh::RecordMoved(rec, oldIndex, newIndex);
   if (FViewAsTreeList) {
-    TMemRecViewEh* node = FMemoryTreeList->GetNode(nullptr, rec);
-    if (!node)
-      return;
-    TMemRecViewEh* parent = node->NodeParent();
-    TMemRecViewEh* before = nullptr;
-    for (int i = 0; i < parent->NodesCount(); i++) {
-      TMemRecViewEh* sibling = parent->NodeItems(i);
-      if (sibling != node && sibling->Rec()->GetIndex() > newIndex) {
-        before = sibling;
-        break;
-      }
-    }
-    if (before)
-      FMemoryTreeList->MoveTo(node, before, true, naInsertEh);
-    else
-      FMemoryTreeList->MoveTo(node, parent, true, naAddChildEh);
+    MoveTreeNodeToRecordPlace(FMemoryTreeList.get(), rec, newIndex);
     return;
   }
   if (FWholeList) {
@@ -617,11 +665,7 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
     }
     // An order set straight on the order list: the view keeps the order it showed.
     TakeOwnList(nullptr, -1, rlnListChangingEh);
-    if (newIndex >= 0 && newIndex < static_cast<int>(FFilteredRecsList.size()) && oldIndex >= 0 &&
-        oldIndex < static_cast<int>(FFilteredRecsList.size()) && FFilteredRecsList[newIndex] == rec) {
-      FFilteredRecsList.erase(FFilteredRecsList.begin() + newIndex);
-      FFilteredRecsList.insert(FFilteredRecsList.begin() + oldIndex, rec);
-    }
+    RestoreShownPlace(FFilteredRecsList, rec, oldIndex, newIndex);
     return;
   }
   // Keeps an unsorted view in records-list order.
@@ -629,32 +673,10 @@ void TRecordsViewEh::RecordMoved(TMemoryRecordEh* rec, int oldIndex, int newInde
     return;
   int current = -1;
   int target = -1;
-  const int n = static_cast<int>(FFilteredRecsList.size());
-  if (newIndex < oldIndex) {
-    for (int i = 0; i < n; i++) {
-      const int p = FFilteredRecsList[i]->GetIndex();
-      if (p == newIndex) {
-        current = i;
-        break;
-      }
-      if (target < 0 && p > newIndex)
-        target = i;
-    }
-    if (target < 0)
-      target = 0;
-  } else {
-    for (int i = 0; i < n; i++) {
-      const int p = FFilteredRecsList[i]->GetIndex();
-      if (p == newIndex)
-        current = i;
-      else if (p > newIndex) {
-        target = i - 1;
-        break;
-      }
-    }
-    if (target < 0)
-      target = n - 1;
-  }
+  if (newIndex < oldIndex)
+    FindPlacesOfRecordMovedUp(FFilteredRecsList, newIndex, current, target);
+  else
+    FindPlacesOfRecordMovedDown(FFilteredRecsList, newIndex, current, target);
   if (current < 0 || current == target)
     return;
   TMemoryRecordEh* moved = FFilteredRecsList[current];
@@ -1067,6 +1089,54 @@ std::vector<TSortCell> ReadSortCells(const std::vector<TMemoryRecordEh*>& list, 
   return cells;
 }
 
+// Orders two first-field cells of one value type; false for a pair the cells do not settle
+// (CompareSortValues orders it from the records' values).
+inline bool CompareCellsOfOneType(const TSortCell& a, const TSortCell& b, TRecordTextKeysEh& keys, int& result) {
+  switch (a.Kind) {
+    case TSortCellKind::Real:
+      result = a.Real < b.Real ? -1 : (a.Real > b.Real ? 1 : 0);
+      return true;
+    case TSortCellKind::Integer:
+      result = a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
+      return true;
+    case TSortCellKind::Text:
+      result = a.Prefix != b.Prefix ? (a.Prefix < b.Prefix ? -1 : 1) : keys.Compare(a.Text, b.Text);
+      return true;
+    default: return false;
+  }
+}
+
+// The order of two records (by their places in the list) by the first sort field's cells.
+struct TFirstSortFieldOrder {
+  const std::vector<TSortCell>& Cells;
+  TRecordTextKeysEh& Keys;
+  const std::vector<TMemoryRecordEh*>& List;
+  int Field;
+
+  int operator()(quint32 ra, quint32 rb) const {
+    const TSortCell& a = Cells[ra];
+    const TSortCell& b = Cells[rb];
+    if (a.Kind == TSortCellKind::Clear || b.Kind == TSortCellKind::Clear)
+      return a.Kind == b.Kind ? 0 : (a.Kind == TSortCellKind::Clear ? -1 : 1);
+    int result = 0;
+    if (a.Type == b.Type && CompareCellsOfOneType(a, b, Keys, result))
+      return result;
+    return CompareSortValues(List[ra]->Value(Field), List[rb]->Value(Field));
+  }
+};
+
+// The order of two records the first sort field ties, by the fields after it.
+inline int CompareLaterSortFields(const TMemoryRecordEh* a, const TMemoryRecordEh* b, const TOrderByList* orderBy) {
+  int c = 0;
+  for (int i = 1; c == 0 && i < orderBy->Count(); i++) {
+    const TOrderByItemEh* item = orderBy->Items(i);
+    c = CompareRecordValues(a, b, item->FieldIndex);
+    if (item->Desc)
+      c = -c;
+  }
+  return c;
+}
+
 }  // namespace
 
 static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderByList* orderBy) {
@@ -1075,24 +1145,7 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
   const size_t n = list.size();
   TRecordTextKeysEh keys(field);
   const std::vector<TSortCell> cells = ReadSortCells(list, field, keys);
-  auto compareFirst = [&](quint32 ra, quint32 rb) {
-    const TSortCell& a = cells[ra];
-    const TSortCell& b = cells[rb];
-    if (a.Kind == TSortCellKind::Clear || b.Kind == TSortCellKind::Clear)
-      return a.Kind == b.Kind ? 0 : (a.Kind == TSortCellKind::Clear ? -1 : 1);
-    if (a.Type == b.Type) {
-      switch (a.Kind) {
-        case TSortCellKind::Real: return a.Real < b.Real ? -1 : (a.Real > b.Real ? 1 : 0);
-        case TSortCellKind::Integer: return a.Integer < b.Integer ? -1 : (a.Integer > b.Integer ? 1 : 0);
-        case TSortCellKind::Text:
-          if (a.Prefix != b.Prefix)
-            return a.Prefix < b.Prefix ? -1 : 1;
-          return keys.Compare(a.Text, b.Text);
-        default: break;
-      }
-    }
-    return CompareSortValues(list[ra]->Value(field), list[rb]->Value(field));
-  };
+  const TFirstSortFieldOrder compareFirst{cells, keys, list, field};
   std::vector<quint32> order(n);
   for (size_t r = 0; r < n; r++)
     order[r] = static_cast<quint32>(r);
@@ -1100,12 +1153,8 @@ static void SortByOrderKeysEh(std::vector<TMemoryRecordEh*>& list, const TOrderB
     int c = compareFirst(a, b);
     if (first->Desc)
       c = -c;
-    for (int i = 1; c == 0 && i < orderBy->Count(); i++) {
-      const TOrderByItemEh* item = orderBy->Items(i);
-      c = CompareRecordValues(list[a], list[b], item->FieldIndex);
-      if (item->Desc)
-        c = -c;
-    }
+    if (c == 0)
+      c = CompareLaterSortFields(list[a], list[b], orderBy);
     return c < 0;
   });
   std::vector<TMemoryRecordEh*> sorted(n);
