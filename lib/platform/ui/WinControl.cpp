@@ -39,6 +39,9 @@ struct TWinControl::Private {
   std::map<std::uintptr_t, std::unique_ptr<QTimer>> Timers;
   TControl* Hovered = nullptr;
   int OldClientW = -1, OldClientH = -1;
+  // Set while UpdateWidgetGeometry moves and sizes a window in two steps: the event of the first
+  // step must not read the half-applied place back into the bounds.
+  bool ApplyingGeometry = false;
 };
 
 // ---- posted messages: one queue for all windows, drained through the event loop ----
@@ -353,13 +356,15 @@ void TWinControl::UpdateScrollBarGeometry() {
 void TWinControl::UpdateWidgetGeometry() {
   if (!FWidget) return;
   if (FWidget->isWindow()) {
+    // Left and Top are the frame's place (a window at the screen's corner shows its caption);
+    // move() places a window's frame, setGeometry() its inside.
+    FImpl->ApplyingGeometry = true;
     // A window of fixed size (single border) takes the new size as its fixed size: the user
     // still cannot resize it, and the old size no longer holds it to the old bounds.
     if (FWidget->minimumSize() == FWidget->maximumSize()) FWidget->setFixedSize(FWidth, FHeight);
-    // Left and Top are the frame's place (a window at the screen's corner shows its caption);
-    // move() places a window's frame, setGeometry() its inside.
     FWidget->resize(FWidth, FHeight);
     FWidget->move(FLeft, FTop);
+    FImpl->ApplyingGeometry = false;
   } else {
     int ox = FParent ? FParent->NonClientLeft() : 0, oy = FParent ? FParent->NonClientTop() : 0;
     FWidget->setGeometry(FLeft + ox, FTop + oy, FWidth, FHeight);
@@ -919,7 +924,7 @@ void TWinControl::SetHoveredChild(TControl* child) {
 }
 
 void TWinControl::WindowGeometryChanged() {
-  if (!FWidget || !FWidget->isWindow()) return;
+  if (!FWidget || !FWidget->isWindow() || FImpl->ApplyingGeometry) return;
   // The frame's place, as UpdateWidgetGeometry sets it, and the inside's size.
   const QRect g(FWidget->pos(), FWidget->size());
   if (g.x() == FLeft && g.y() == FTop && g.width() == FWidth && g.height() == FHeight) return;
