@@ -1,11 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# STATION_PCH: targets of several sources parse the heavy third-party headers (cmake/StationPch.h,
-# plus GoogleTest in the test executables) once per target. The test build turns it on; it costs
+# STATION_PCH: the library's and the program's targets parse the heavy third-party headers
+# (cmake/StationPch.h) once per target. The test build turns it on; it costs
 # about half of the compiler's and clang-tidy's time per source otherwise. A source still includes
 # what it uses: the Release build (no precompiled header) shows it for the library and the
-# program, scripts/check-syntax.sh (run by scripts/test.sh) for the tests.
-option(STATION_PCH "Precompile the standard library, Qt and GoogleTest headers per target" OFF)
+# program; the test sources are compiled without it (station_add_test).
+option(STATION_PCH "Precompile the standard library and Qt headers per library and program target" OFF)
 if(STATION_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Without the headers' time stamps in it, ccache can reuse what it compiled against the header.
   list(APPEND CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -fno-pch-timestamp)
@@ -40,40 +40,53 @@ endfunction()
 
 # station_add_test(NAME LABEL layer SOURCES ... DEPS ... [TIMEOUT s] [LOCK name]
 #                  [LONG_CASES filter LONG_TIMEOUT s])
-# LOCK: test cases that must not run beside each other (they start whole programs) share a lock.
-# One GoogleTest executable per layer; every test case becomes a CTest test with the layer's label.
+# One GoogleTest executable per layer; every test suite of it becomes a CTest test with the layer's
+# label, whose cases run in one process (cmake/StationTestSuites.cmake, read when CTest starts).
 # TIMEOUT (120 s by default) bounds each case; the cases the GoogleTest filter LONG_CASES names
 # get LONG_TIMEOUT instead: cases whose work is thousands of steps (a code table's queries and
 # FLASH pages), which a busy machine stretches far beyond their second or two.
-# Widgets run on Qt's offscreen platform.
+# LOCK: test suites that must not run beside each other (they start whole programs) share a lock.
+# Widgets run on Qt's offscreen platform. The test sources are compiled without the precompiled
+# header, so the build itself shows a test source that does not include what it uses.
 function(station_add_test name)
   cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;LOCK;LONG_CASES;LONG_TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
-  set(lock)
-  if(ARG_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  if(NOT ARG_LONG_TIMEOUT)
+    set(ARG_LONG_TIMEOUT ${ARG_TIMEOUT})
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} station_test_main GTest::gtest GTest::gmock)
-  station_precompile_headers(${name} <gtest/gtest.h>)
-  # The test main sets STATION_SOURCE_DIR and STATION_BINARY_DIR itself: a list of several
-  # variables does not survive gtest_discover_tests' property handling.
-  set(filter)
-  if(ARG_LONG_CASES)
-    set(filter TEST_FILTER "-${ARG_LONG_CASES}")
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      TEST_FILTER "${ARG_LONG_CASES}"
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_LONG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen ${lock})
+  # The test main sets STATION_SOURCE_DIR and STATION_BINARY_DIR itself.
+  station_register_suites(${name} LABEL ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} LOCK "${ARG_LOCK}"
+    LONG_CASES "${ARG_LONG_CASES}" LONG_TIMEOUT ${ARG_LONG_TIMEOUT})
+endfunction()
+
+# station_register_suites(TARGET LABEL layer TIMEOUT s [PREFIX text] [FILTER gtest-filter]
+#                         [LOCK name] [LONG_CASES filter LONG_TIMEOUT s] [ENVIRONMENT var=value...])
+# Registers the test suites of a GoogleTest executable with CTest (station_add_test does it once
+# for every executable; a second registration with a PREFIX runs cases again under other
+# conditions, given by ENVIRONMENT).
+function(station_register_suites name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT;LOCK;LONG_CASES;LONG_TIMEOUT;PREFIX;FILTER" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_LONG_TIMEOUT)
+    set(ARG_LONG_TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    ${filter}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen ${lock})
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${name}${ARG_PREFIX}_suites)
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"include([==[${PROJECT_SOURCE_DIR}/cmake/StationTestSuites.cmake]==])
+if(EXISTS [==[$<TARGET_FILE:${name}>]==])
+  station_add_test_suites(EXE [==[$<TARGET_FILE:${name}>]==] WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+    LABEL [==[${ARG_LABEL}]==] TIMEOUT [==[${ARG_TIMEOUT}]==] OUT [==[${base}.cmake]==]
+    PREFIX [==[${ARG_PREFIX}]==] FILTER [==[${ARG_FILTER}]==] LOCK [==[${ARG_LOCK}]==]
+    LONG [==[${ARG_LONG_CASES}]==] LONG_TIMEOUT [==[${ARG_LONG_TIMEOUT}]==]
+    ENVIRONMENT [==[${ARG_ENVIRONMENT}]==])
+else()
+  add_test(${name}${ARG_PREFIX}_NOT_BUILT ${name}${ARG_PREFIX}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # station_fuzz_instrument(TARGET)

@@ -8,8 +8,12 @@ the sources of one target, which share their compile flags, are checked together
 the build folder includes up to 32 of them, and the headers are parsed and walked once for the
 group. A run costs about the same for 8 sources as for 24 (the headers are most of it), so large
 groups save most: with groups of 32 instead of 8 the check needs about half the runs. The names
-are the same ones a source alone reports, as each declaration is checked where it stands. Sources that do not compile together (two files defining the same helper, say) are
-split into halves and checked again, down to the single source with its own compile command.
+are the same ones a source alone reports, as each declaration is checked where it stands. Sources
+that do not compile together (two files defining the same helper, say) are taken apart: the names
+of the sources no error points into stand (each of them compiled without an error of its own), and
+the sources the errors point into are checked again in a next round, those of one target together.
+A group whose errors point into none of its sources is halved, down to the single source with its
+own compile command.
 
 The size checks (readability-function-size, readability-function-cognitive-complexity) hold for
 the library, the program and the tools. Tests and benchmarks are left out: a test reads as a list of
@@ -167,10 +171,12 @@ class Checker:
             if broken:
                 self.unreadable.append((path, output))
 
-    def group(self, pool, key, paths):
+    def group(self, key, paths):
+        """Checks one group. Returns what to check again: nothing when the group compiled, else
+        its two halves (a list) or the sources its errors point into with what they name (a dict)."""
         if len(paths) == 1:
             self.alone(paths[0])
-            return
+            return []
         directory, flags = key
         with self.lock:
             self.units += 1
@@ -184,8 +190,9 @@ class Checker:
         database = os.path.join(self.work, name + ".d")
         os.makedirs(database, exist_ok=True)
         # Warnings are the build's business; a warning that only shows because sources were put
-        # together must not stop the check.
-        args = [a for a in flags if a != "-Werror"] + ["-Wno-everything", "-c", unit]
+        # together must not stop the check. Every error is wanted: each names a source that does
+        # not go with the others.
+        args = [a for a in flags if a != "-Werror"] + ["-Wno-everything", "-ferror-limit=0", "-c", unit]
         with open(os.path.join(database, "compile_commands.json"), "w") as f:
             json.dump([{"directory": directory, "file": unit, "arguments": args}], f)
         output = self.tidy(unit, database, any(self.sized(path) for path in paths))
@@ -193,33 +200,79 @@ class Checker:
         if not broken:
             with self.lock:
                 self.names |= names
-            return
+            return []
         with self.lock:
             self.splits += 1
-        half = len(paths) // 2
-        return [pool.submit(self.group, pool, key, paths[:half]),
-                pool.submit(self.group, pool, key, paths[half:])]
+        taken = self.erring(paths, output)
+        if not taken:
+            # No error stands in a source of the group: its halves are checked apart.
+            half = len(paths) // 2
+            return [paths[:half], paths[half:]]
+        # The other sources compiled without an error of their own: their names stand.
+        kept = {os.path.relpath(path, self.source) + ":" for path in taken}
+        with self.lock:
+            self.names |= {n for n in names if not any(n.startswith(k) for k in kept)}
+        return taken
+
+    def erring(self, paths, output):
+        """The sources of a group that an error of its run points into (most often a test helper
+        defined again under the same name: the error stands in the later source), each with what
+        its errors name (the quoted part of the message, "redefinition of 'MakeTable'")."""
+        erring = {}
+        for line in output.splitlines():
+            m = DIAG.match(line)
+            if m and m.group(4) != "warning" and NAMING not in m.group(5) and \
+                    not any(check in m.group(5) for check in SIZE_CHECKS):
+                quoted = re.search(r"'([^']+)'", m.group(5))
+                erring.setdefault(os.path.realpath(m.group(1)), set()).add(
+                    quoted.group(1) if quoted else m.group(5))
+        taken = {path: erring[path] for path in paths if path in erring}
+        return taken if len(taken) < len(paths) else {}
 
     def run(self):
         groups, count = self.sources()
         size = max(1, self.opts.group_size)
-        work = []
-        for key, paths in groups.items():
+
+        def chunked(key, paths):
             # Even chunks: a target of 9 sources becomes 5 + 4, not 8 + 1.
             chunks = max(1, -(-len(paths) // size))
             step = -(-len(paths) // chunks)
-            for i in range(0, len(paths), step):
-                work.append((key, paths[i:i + step]))
-        # Biggest first so that the last runs are short ones.
-        work.sort(key=lambda w: -len(w[1]))
+            return [(key, paths[i:i + step]) for i in range(0, len(paths), step)]
+
+        def apart(key, taken):
+            # Sources whose errors name the same thing (each defines the helper) go to different
+            # groups; the rest fill the groups up to their size.
+            packed = []
+            for path, named in sorted(taken.items()):
+                for group in packed:
+                    if len(group[0]) < size and not group[1] & named:
+                        group[0].append(path)
+                        group[1].update(named)
+                        break
+                else:
+                    packed.append(([path], set(named)))
+            return [(key, paths) for paths, _ in packed]
+
+        work = [chunk for key, paths in groups.items() for chunk in chunked(key, paths)]
+        first = len(work)
+        # In rounds: the sources a round takes out of their groups are checked in the next one,
+        # those of one target together again.
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, self.opts.jobs)) as pool:
-            pending = [pool.submit(self.group, pool, key, paths) for key, paths in work]
-            while pending:
-                done = pending.pop()
-                more = done.result()
-                if more:
-                    pending.extend(more)
-        return count, len(work)
+            while work:
+                # Biggest first so that the last runs are short ones.
+                work.sort(key=lambda w: -len(w[1]))
+                futures = [(key, pool.submit(self.group, key, paths)) for key, paths in work]
+                again = {}
+                work = []
+                for key, future in futures:
+                    parts = future.result()
+                    if isinstance(parts, dict):
+                        again.setdefault(key, {}).update(parts)
+                    else:
+                        work.extend((key, part) for part in parts)
+                for key, taken in again.items():
+                    work.extend(apart(key, taken))
+        return count, first
 
 
 def main():

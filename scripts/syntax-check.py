@@ -3,15 +3,16 @@
 header, with the compile commands of a configured build.
 
 The test build precompiles the standard library and Qt headers (cmake/StationPch.h) and puts them
-in front of every source, so a source that uses a Qt class without including its header still
-compiles there. Here each source stands on its own includes: the check fails where it would fail
-in a build without the precompiled header (the Release build). Only the front end runs (no code,
-no sanitizers' instrumentation), a fraction of what compiling the source costs.
+in front of every source of the library and the program, so a source that uses a Qt class without
+including its header still compiles there. Here each source stands on its own includes: the check
+fails where it would fail in a build without the precompiled header (the Release build). Only the
+front end runs (no code, no sanitizers' instrumentation), a fraction of what compiling the source
+costs.
 
-By default only the test sources are checked: the library, the program, the tools and the
-benchmarks are compiled without the precompiled header by the Release build, the tests by no build
-but the test build. Parsing a source with all its headers costs a few seconds of CPU, so CI
-runs this beside the tests; --all checks every source of the tree.
+By default the sources the test build compiles with the precompiled header are checked (the
+library, the program, the tools, the benchmarks): the same the Release build shows, without
+building it. The test sources are compiled without the header by the test build itself; --all
+checks them here too.
 
 Generated files (moc output) must exist: run it after the build. Prints the errors of each source
 that does not compile on its own and exits 1 if there is any.
@@ -26,7 +27,7 @@ import subprocess
 import sys
 
 EVERY = ("lib", "app", "tools", "tests", "bench", "data/tools")
-TESTS = ("tests",)
+WITH_HEADER = ("lib", "app", "tools", "bench", "data/tools")
 
 
 def parse_args():
@@ -34,7 +35,7 @@ def parse_args():
     ap.add_argument("--source", required=True, help="the tree's root folder")
     ap.add_argument("--build", required=True, help="a configured (and built) build folder")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    ap.add_argument("--all", action="store_true", help="every source of the tree, not only the tests")
+    ap.add_argument("--all", action="store_true", help="every source of the tree, the tests too")
     ap.add_argument("files", nargs="*", help="only these sources (default: every source of the tree)")
     return ap.parse_args()
 
@@ -78,7 +79,7 @@ def main():
     with open(os.path.join(opts.build, "compile_commands.json")) as f:
         database = json.load(f)
     only = {os.path.realpath(f) for f in opts.files}
-    folders = EVERY if opts.all or only else TESTS
+    folders = EVERY if opts.all or only else WITH_HEADER
     ours = re.compile("^" + re.escape(source) + "/(" + "|".join(re.escape(o) for o in folders) + ")/")
     seen = set()
     work = []

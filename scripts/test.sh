@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the include order (before the build), builds the
-# sanitizer build (warnings are errors, benchmarks compiled), checks the naming scheme over the
-# tree and that every test source compiles on its own includes (without the precompiled header),
-# and runs every test (fuzz targets included), ending with CTest's summary and the checks' verdict.
+# sanitizer build (warnings are errors, benchmarks compiled; the test sources without the
+# precompiled header, so each compiles on its own includes), checks the naming scheme over the
+# tree, and runs every test (fuzz targets included), ending with CTest's summary and the checks'
+# verdict.
 # Extra arguments go to ctest (for example: -L system, -R Variant).
 # --stress (before the ctest arguments): the tests run while the machine is kept busy (scripts/stress.sh:
 # one spinning process per core, STATION_STRESS_FACTOR=2 for two), to show that no test depends
@@ -48,12 +49,11 @@ stage() {
   children_cpu
   echo "== stage $name: $((SECONDS - start)) s wall, $((cpu_now - cpu)) s CPU"
 }
-# The checks that only read the sources and the build: the naming scheme and size limits
-# (clang-tidy) and each source on its own includes (-fsyntax-only).
+# The check that only reads the sources and the build: the naming scheme and size limits
+# (clang-tidy).
 source_checks() {
   local status=0 start=$SECONDS
   bash "$top/scripts/check-naming.sh" "$top/build/test" || status=1
-  bash "$top/scripts/check-syntax.sh" "$top/build/test" || status=1
   echo "== stage source checks (beside the tests): $((SECONDS - start)) s wall"
   return "$status"
 }

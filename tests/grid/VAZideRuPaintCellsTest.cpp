@@ -747,6 +747,29 @@ TEST_F(CellsFixture, TextOverAColourTheScreenWouldDitherIsWrittenOffScreen) {
   }
 }
 
+// An upward line of italic text reaches beyond its advance by the lean of its characters: the
+// height above the baseline and below (less the internal leading) times the face's caret slope.
+TEST_F(CellsFixture, UpwardItalicTextIsLongerByTheSlantOfItsFace) {
+  TCanvas canvas;
+  canvas.GetFont()->SetName(QStringLiteral("Arial"));
+  canvas.GetFont()->SetHeight(-40);
+  const String text = QStringLiteral("Напряжение U, В");
+  const auto length = [&] {
+    return WriteTextVerticalEh(&canvas, TRect(0, 0, 60, 400), false, 2, 2, text, taCenter, tlBottom, true);
+  };
+  const int upright = length();
+  EXPECT_EQ(upright, canvas.TextWidth(text)) << "an upright font reaches no further than its advance";
+
+  canvas.GetFont()->SetStyle(TFontStyles{fsItalic});
+  const TTextMetric tm = canvas.GetTextMetrics();
+  const TOutlineTextMetric outline = canvas.GetOutlineTextMetrics();
+  ASSERT_EQ(outline.otmsCharSlopeRise, 100) << "Liberation Sans Italic leans 21 over 100";
+  ASSERT_EQ(outline.otmsCharSlopeRun, 21);
+  const int slant = (tm.tmHeight - tm.tmInternalLeading) * 21 / 100;
+  EXPECT_GE(slant, 8) << "a 40-pixel font leans by some 8 pixels";
+  EXPECT_EQ(length(), canvas.TextWidth(text) + slant);
+}
+
 TEST_F(CellsFixture, UpwardTextIsWrittenInTheRotatedFontAndTheCanvasFontComesBack) {
   TFont font;
   font.SetName(QStringLiteral("Default"));

@@ -498,6 +498,32 @@ TEST(CanvasText, TextFollowsEveryChangeOfTheFont) {
   }
 }
 
+// The caret slope comes from the face itself: Liberation Sans Italic leans 21 over 100 (its
+// horizontal header says so); the upright face and a font that is not italic stand at 1 over 0.
+TEST(CanvasText, OutlineMetricsGiveTheSlopeOfTheFaceDrawn) {
+  struct TCase {
+    const char* Name;
+    TFontStyles Style;
+    int Rise, Run;
+  } cases[] = {
+      {"upright", TFontStyles{}, 1, 0},
+      {"bold", TFontStyles{fsBold}, 1, 0},
+      {"italic", TFontStyles{fsItalic}, 100, 21},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TBitmap bmp(20, 20);
+    TCanvas* c = bmp.GetCanvas();
+    c->GetFont()->SetName("Arial");
+    c->GetFont()->SetHeight(-20);
+    c->GetFont()->SetStyle(k.Style);
+    ASSERT_EQ(QFontInfo(c->GetFont()->ToQFont()).family(), "Liberation Sans");
+    const TOutlineTextMetric metrics = c->GetOutlineTextMetrics();
+    EXPECT_EQ(metrics.otmsCharSlopeRise, k.Rise);
+    EXPECT_EQ(metrics.otmsCharSlopeRun, k.Run);
+  }
+}
+
 // Text is measured only where its place or background needs the width; recording forces the
 // measurement, so the same text drawn with and without a recorder must give the same pixels.
 TEST(CanvasText, TextLandsOnTheSamePixelsWhetherOrNotItWasMeasured) {

@@ -54,6 +54,19 @@ TRotatedFontEh CreateRotatedFont(const TFont* font) {
   return rotated;
 }
 
+namespace {
+
+// How far an upward line of text reaches beyond its advance: for an italic font, the lean of its
+// caret over the height of its characters; else the overhang the font reports.
+int SlantOverhang(TCanvas* canvas, const TTextMetric& tm) {
+  if (!tm.tmItalic) return tm.tmOverhang;
+  const TOutlineTextMetric outline = canvas->GetOutlineTextMetrics();
+  if (outline.otmsCharSlopeRise <= 0) return tm.tmOverhang;
+  return (tm.tmHeight - tm.tmInternalLeading) * outline.otmsCharSlopeRun / outline.otmsCharSlopeRise;
+}
+
+}  // namespace
+
 int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                         TAlignment alignment, TTextLayout layout, bool calcOnly) {
   const TRect cell = aRect;
@@ -63,7 +76,7 @@ int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int
   auto giveBack = Finally([&] { canvas->GetFont()->Assign(&saved); });
   canvas->GetFont()->Assign(rotated.Font.get());
   const TTextMetric tm = canvas->GetTextMetrics();
-  const int length = tm.tmOverhang + canvas->TextWidth(text);
+  const int length = SlantOverhang(canvas, tm) + canvas->TextWidth(text);
   if (calcOnly) return length;
   const int textHeight = canvas->TextHeight(text);
   int x = cell.Left + dx;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegion>
 #include <QTextLayout>
 
@@ -147,8 +148,28 @@ TTextMetric TCanvas::GetTextMetrics() const {
   return m;
 }
 
+namespace {
+
+// The caret slope of the face Qt draws the font with, from its horizontal header ("hhea": rise
+// at byte 18, run at byte 20, both signed and big-endian). A face without the table, or one that
+// says it does not rise, counts as upright.
+void ReadCaretSlope(const QFont& font, TOutlineTextMetric& metrics) {
+  const QByteArray hhea = QRawFont::fromFont(font).fontTable("hhea");
+  if (hhea.size() < 22) return;
+  const auto word = [&](int at) {
+    return static_cast<int16_t>((static_cast<uint8_t>(hhea[at]) << 8) | static_cast<uint8_t>(hhea[at + 1]));
+  };
+  const int rise = word(18), run = word(20);
+  if (rise <= 0) return;
+  metrics.otmsCharSlopeRise = rise;
+  metrics.otmsCharSlopeRun = run;
+}
+
+}  // namespace
+
 TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
-  QFontMetrics fm(FFont->ToQFont());
+  const QFont font = FFont->ToQFont();
+  QFontMetrics fm(font);
   TOutlineTextMetric o;
   o.otmTextMetrics = GetTextMetrics();
   o.otmAscent = fm.ascent();
@@ -158,6 +179,7 @@ TOutlineTextMetric TCanvas::GetOutlineTextMetrics() const {
   o.otmsUnderscorePosition = -fm.underlinePos();
   o.otmsStrikeoutSize = std::max(1, fm.lineWidth());
   o.otmsStrikeoutPosition = fm.strikeOutPos();
+  ReadCaretSlope(font, o);
   return o;
 }
 

@@ -251,6 +251,10 @@ struct TOutlineTextMetric {
   int otmsUnderscorePosition = -1;
   int otmsStrikeoutSize = 1;
   int otmsStrikeoutPosition = 3;
+  /// The slope of the font's caret (the font's own figures): 1 and 0 for an upright font; an
+  /// italic one leans `otmsCharSlopeRun` to the right over `otmsCharSlopeRise` upwards.
+  int otmsCharSlopeRise = 1;
+  int otmsCharSlopeRun = 0;
 };
 
 struct TDrawTextParams {
