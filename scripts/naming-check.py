@@ -208,10 +208,11 @@ class Checker:
             # No error stands in a source of the group: its halves are checked apart.
             half = len(paths) // 2
             return [paths[:half], paths[half:]]
-        # The other sources compiled without an error of their own: their names stand.
-        kept = {os.path.relpath(path, self.source) + ":" for path in taken}
+        # The other sources compiled without an error of their own: their names stand. Those of
+        # the sources taken out come from the next round.
+        again = tuple(os.path.relpath(path, self.source) + ":" for path in taken)
         with self.lock:
-            self.names |= {n for n in names if not any(n.startswith(k) for k in kept)}
+            self.names |= {n for n in names if not n.startswith(again)}
         return taken
 
     def erring(self, paths, output):
