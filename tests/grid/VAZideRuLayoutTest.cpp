@@ -26,6 +26,15 @@ struct LayoutGridFixture : GridFixture {
     } while (n != root->Child);
     return out;
   }
+  // Columns fitted into a client area `width` pixels wide, with no indicator and no lines
+  // between the columns to take a share of it.
+  void AutoFitInto(int width) {
+    Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
+    Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + width);
+    Grid->WriteAutoFitColWidths(true);
+    QApplication::processEvents();
+    Grid->LayoutChanged();
+  }
 };
 
 TEST_F(LayoutGridFixture, SharedCaptionPartsBecomeOneGroupNode) {
@@ -77,11 +86,7 @@ TEST_F(LayoutGridFixture, TreeErrorsNameTheirFault) {
 
 TEST_F(LayoutGridFixture, AutoFitSharesTheWidthAndTheLastColumnTakesTheRest) {
   Columns({"a", "b", "c"}, 100);
-  Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
-  Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + 301);
-  Grid->WriteAutoFitColWidths(true);
-  QApplication::processEvents();
-  Grid->LayoutChanged();
+  AutoFitInto(301);
   ASSERT_EQ(Grid->GetClientWidth(), 301);
   EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), 100);
   EXPECT_EQ(Grid->GetColumns()->GetColumn(1)->GetWidth(), 100);
@@ -104,11 +109,7 @@ TEST_F(LayoutGridFixture, AutoFitWithoutAnyBaseWidthDividesNothing) {
 TEST_F(LayoutGridFixture, AutoFitSharesAgainWhenAColumnCannotTakeItsShare) {
   Columns({"a", "b", "c"}, 100);
   Grid->GetColumns()->GetColumn(0)->SetMaxWidth(50);
-  Grid->SetOptions(Grid->GetOptions() - TDBGridOptions{dgIndicator, dgColLines});
-  Grid->SetWidth(Grid->GetWidth() - Grid->GetClientWidth() + 350);
-  Grid->WriteAutoFitColWidths(true);
-  QApplication::processEvents();
-  Grid->LayoutChanged();
+  AutoFitInto(350);
   ASSERT_EQ(Grid->GetClientWidth(), 350);
   EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetWidth(), 50) << "held at its maximum";
   EXPECT_EQ(Grid->GetColumns()->GetColumn(1)->GetWidth(), 150) << "the others share what it left";
