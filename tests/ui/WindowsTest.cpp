@@ -329,6 +329,46 @@ TEST_F(TScrolling, UpdateShowsAtOnceWhatIsInvalidAndWhatWasDrawnOutsideAPaint) {
   EXPECT_EQ(C->Paints.size(), 1u);
 }
 
+// A changed part is painted once, straight onto the screen. Its kept pixels, read afterwards,
+// come from the screen where the window's own pixels show; under a child window that came over
+// it since, where the screen shows the child, they are painted.
+TEST_F(TScrolling, AChangedPartPaintsOnceAndItsKeptPixelsFollowTheScreen) {
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+  const QRect rows(0, 10, 100, 10);
+  auto change = [&] {
+    for (int row = rows.top(); row <= rows.bottom(); ++row) C->Changed.insert(row);
+    TRect part = Rect(rows.left(), rows.top(), rows.right() + 1, rows.bottom() + 1);
+    InvalidateRect(C, &part, false);
+    C->Update();
+  };
+  C->Paints.clear();
+  change();
+  ASSERT_EQ(C->Paints.size(), 1u);
+  EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
+  QRegion pending;
+  EXPECT_EQ(C->BackingImage(pending).convertToFormat(QImage::Format_RGB32), C->Expected());
+  EXPECT_TRUE(pending.isEmpty());
+  EXPECT_EQ(C->Paints.size(), 1u) << "the kept pixels were copied, not painted again";
+
+  // A child window comes over the changed part before its kept pixels are read.
+  C->Changed.clear();
+  C->Paints.clear();
+  change();
+  ASSERT_EQ(C->Paints.size(), 1u);
+  auto* child = new TCustomControl(Form);
+  child->SetParent(C);
+  child->SetBounds(80, 12, 20, 5);
+  DrainPostedEvents();
+  C->BackingImage(pending);
+  ASSERT_EQ(C->Paints.size(), 2u) << "the part under the child is painted into the kept pixels";
+  EXPECT_EQ(C->Paints[1], Rect(80, 12, 100, 17));
+  child->SetVisible(false);
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+  EXPECT_EQ(OnScreen(C->Widget()), C->Expected());
+  EXPECT_EQ(C->BackingImage(pending).convertToFormat(QImage::Format_RGB32), C->Expected());
+  EXPECT_EQ(C->Paints.size(), 2u);
+}
+
 // A scroll past a child window (an in-place editor) cannot let Qt move the screen's pixels;
 // Update shows the moved kept pixels at once even when the scroll invalidated nothing.
 TEST_F(TScrolling, UpdateShowsPixelsMovedPastAChildWindow) {

@@ -2,6 +2,7 @@
 #include "ui/CanvasShapedText.h"
 
 #include <QHashFunctions>
+#include <QFontMetrics>
 #include <QTextLine>
 
 #include <utility>
@@ -14,16 +15,49 @@ TShapedTextCache::TShaped::TShaped(const String& text, const QFont& font) : Layo
   Width = qRound(line.horizontalAdvance());
 }
 
-const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const QFont& font) {
-  TKey key{text, font, qHash(text, qHash(font))};
-  if (auto recent = FRecent.find(key); recent != FRecent.end()) return *recent->second;
+const TShapedTextCache::TShaped* TShapedTextCache::Kept(const TKey& key) {
+  if (auto recent = FRecent.find(key); recent != FRecent.end()) return recent->second.get();
   // A text of the older generation moves to the recent one; it stays shaped.
   auto node = FOlder.extract(key);
+  if (node.empty()) return nullptr;
   if (FRecent.size() >= kGeneration) {
     FOlder = std::move(FRecent);
     FRecent.clear();
   }
-  if (!node.empty()) return *FRecent.insert(std::move(node)).position->second;
-  auto shaped = std::make_unique<TShaped>(text, font);
+  return FRecent.insert(std::move(node)).position->second.get();
+}
+
+const TShapedTextCache::TShaped& TShapedTextCache::Keep(TKey&& key) {
+  if (FRecent.size() >= kGeneration) {
+    FOlder = std::move(FRecent);
+    FRecent.clear();
+  }
+  auto shaped = std::make_unique<TShaped>(key.Text, key.Font);
   return *FRecent.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const QFont& font) {
+  TKey key{text, font, qHash(text, qHash(font))};
+  if (const TShaped* kept = Kept(key)) return *kept;
+  return Keep(std::move(key));
+}
+
+const TShapedTextCache::TShaped* TShapedTextCache::GetIfSeenBefore(const String& text, const QFont& font) {
+  TKey key{text, font, qHash(text, qHash(font))};
+  if (const TShaped* kept = Kept(key)) return kept;
+  if (FSeenOnce.erase(key.Hash) == 0) {
+    if (FSeenOnce.size() >= 4 * kGeneration) FSeenOnce.clear();
+    FSeenOnce.insert(key.Hash);
+    return nullptr;
+  }
+  return &Keep(std::move(key));
+}
+
+int TShapedTextCache::Width(const String& text, const QFont& font) {
+  const TKey key{text, font, qHash(text, qHash(font))};
+  if (auto recent = FRecent.find(key); recent != FRecent.end()) return recent->second->Width;
+  if (auto older = FOlder.find(key); older != FOlder.end()) return older->second->Width;
+  if (FLastMeasured.Text != text || FLastMeasured.Font != font)
+    FLastMeasured = {text, font, QFontMetrics(font).horizontalAdvance(text)};
+  return FLastMeasured.Width;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 class TShapedTextCache {
 public:
@@ -27,6 +28,14 @@ public:
   // The text shaped in the font; shaped now unless it is kept. The reference holds until the
   // next call.
   const TShaped& Get(const String& text, const QFont& font);
+  // The same, but a text asked for the first time is only noted: null is returned, and it is
+  // shaped and kept when it comes again. Most texts of a window come again and again (a cell's
+  // values), while one that comes once (a counter) costs less drawn and measured as it comes
+  // than shaped for keeping.
+  const TShaped* GetIfSeenBefore(const String& text, const QFont& font);
+  // The width of a run of the text, as the kept shaping gives it or measured now; the last text
+  // measured is remembered (a panel measures a new text when it checks it and when it paints it).
+  int Width(const String& text, const QFont& font);
   std::size_t Size() const { return FRecent.size() + FOlder.size(); }
 
 private:
@@ -42,6 +51,15 @@ private:
     std::size_t operator()(const TKey& key) const { return key.Hash; }
   };
   using TMap = std::unordered_map<TKey, std::unique_ptr<TShaped>, TKeyHash>;
+  const TShaped* Kept(const TKey& key);
+  const TShaped& Keep(TKey&& key);
   TMap FRecent;
   TMap FOlder;
+  // Hashes of the texts seen once and not kept; a text whose hash another shares is kept at once.
+  std::unordered_set<std::size_t> FSeenOnce;
+  struct TMeasured {
+    String Text;
+    QFont Font;
+    int Width = 0;
+  } FLastMeasured;
 };

@@ -308,7 +308,7 @@ TShapedTextCache& TCanvas::ShapedTexts() {
 
 int TCanvas::ShapedTextWidth(const String& text, const TFont& font) {
   if (text.isEmpty()) return 0;
-  return ShapedTexts().Get(text, font.ToQFont()).Width;
+  return ShapedTexts().Width(text, font.ToQFont());
 }
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
@@ -327,9 +327,13 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   int w = -1;
   const bool measured = (FTextAlign & TA_RIGHT) != 0;  // TA_CENTER includes TA_RIGHT
   if (KeepsShaped(FPainter, text, measured)) {
-    const TShapedTextCache::TShaped& kept = ShapedTexts().Get(text, font);
-    shaped = &kept.Layout;
-    if (measured) w = kept.Width;
+    // A text that drawText draws alike is kept from the second time it comes; one it draws
+    // otherwise is kept at once, so that it always looks the same.
+    const TShapedTextCache::TShaped* kept = KeepsShaped(FPainter, text, false)
+                                                ? ShapedTexts().GetIfSeenBefore(text, font)
+                                                : &ShapedTexts().Get(text, font);
+    if (kept) shaped = &kept->Layout;
+    if (measured) w = kept ? kept->Width : ShapedTexts().Width(text, font);
   } else if (measured) {
     w = fm.horizontalAdvance(text);
   }

@@ -667,10 +667,21 @@ public:
   /// The window's pixels (self-painting windows); `Dirty` receives, and the window forgets,
   /// the region that must be painted again (all of it after a resize).
   QImage& BackingImage(QRegion& dirty);
+  /// The same for the paint of `shown` that is about to paint `dirty` into them: the parts of
+  /// `shown` whose kept pixels fell behind the screen are in `dirty` too.
+  QImage& KeptPixelsForPaint(QRegion& dirty, const QRegion& shown);
+  /// Whether a paint of `shown` may paint the invalidated parts straight onto the screen: the
+  /// kept pixels of the other parts it shows are right. Then `dirty` receives the invalidated
+  /// parts (the window forgets them; their kept pixels are brought up to date when next
+  /// needed), `kept` the parts to show from the kept pixels, and the result is those pixels.
+  QImage* TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept);
   /// Opens a painter on the window's pixels for drawing outside a paint event; the result
   /// shows at the next paint event. Null when the window does not paint itself.
   QPainter* BeginOutsidePaint();
   void EndOutsidePaint();
+  /// Brings the kept pixels that fell behind the screen (straight paints) up to date.
+  void CatchUpKeptPixels();
+  QRegion CopyShownPixels(const QRegion& parts);
   /// Moves a painter from the window's top-left corner to its client area.
   void TranslateToClient(QPainter& p) const;
   void DoEnter() { if (OnEnter) OnEnter(this); }

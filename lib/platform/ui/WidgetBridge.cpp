@@ -2,6 +2,7 @@
 // passes here: mouse, wheel, keyboard, focus, paint, enter/leave, resize and close events
 // become the original's messages; the widget's own handling of the event runs only when
 // the control's DefaultHandler asks for it (CallNativeDefault).
+#include "system/ScopeGuard.h"
 #include "ui/DragDropEvents.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
@@ -503,7 +504,7 @@ bool HandleKey(TWinControl* c, QKeyEvent* e, const TWidgetBridge::NativeFn& nati
 // The parts painted apart: a few small parts far from each other (a changed cell and its row's
 // mark) are painted one by one, as a window asks only for a clip box and would paint everything
 // between them; a large part or many are painted at once.
-std::vector<QRegion> PaintParts(const QRegion& dirty) {
+std::vector<QRegion> SeparateParts(const QRegion& dirty) {
   constexpr int kMaxParts = 4;
   const QRect box = dirty.boundingRect();
   if (dirty.rectCount() <= 1 || dirty.rectCount() > kMaxParts) return {dirty};
@@ -513,59 +514,44 @@ std::vector<QRegion> PaintParts(const QRegion& dirty) {
   return std::vector<QRegion>(dirty.begin(), dirty.end());
 }
 
+// A few parts one by one: a clip of several parts makes the painter build a mask of the whole
+// window first, which costs more than copying a few small parts.
+void ShowKeptPixels(QPainter& wp, const QImage& kept, const QRegion& parts) {
+  if (parts.rectCount() > 4) {
+    wp.setClipRegion(parts);
+    wp.drawImage(0, 0, kept);
+    return;
+  }
+  for (const QRect& part : parts) {
+    wp.setClipRect(part);
+    wp.drawImage(0, 0, kept);
+  }
+}
+
 // Self-painting windows keep their pixels in a backing image, as a window of the original
 // keeps its screen pixels: only the parts invalidated by the program are painted again
 // (WM_PAINT), the rest is shown as it was, and drawing done outside a paint event (a sizing
 // line in XOR mode) lands in the same pixels.
+//
+// The invalidated parts (a changed cell) are painted straight onto the screen when the paint
+// lands there and the kept pixels of the other parts it shows are right: copying them through
+// the kept pixels would cost a second pass over them. The kept pixels of those parts fall behind
+// and are brought up to date when they are next needed (see TWinControl::TakeStraightPaint).
 void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   c->EndOutsidePaint();
   c->PaintPassStarting();
-  QRegion dirtyAll;
-  QImage& back = c->BackingImage(dirtyAll);
-  // What PaintNonClient draws (the frame, the scroll bars, the box between them) lies around it.
-  const QRect client = c->ClientAreaForBridge();
-  for (const QRegion& dirty : dirtyAll.isEmpty() ? std::vector<QRegion>() : PaintParts(dirtyAll)) {
-    QPainter p(&back);
-    p.setClipRegion(dirty);
-    TCanvas* canvas = c->PaintCanvasForBridge();
-    if (client.contains(dirty.boundingRect())) {
-      // A part wholly inside the client area (a changed cell) leaves the frame and scroll bars
-      // be, and the client clip would only narrow it to itself.
-      p.translate(client.topLeft());
-    } else {
-      canvas->AttachPainter(&p);
-      c->PaintNonClientForBridge(canvas);
-      canvas->ReleasePainter();
-      c->TranslateToClient(p);
-    }
-    canvas->AttachPainter(&p);
-    canvas->GetFont()->Assign(c->GetFont());
-    canvas->GetBrush()->SetColor(c->GetColor());
-    ++g_paintDepth;
-    try {
-      c->Perform(WM_PAINT, 0, 0);
-    } catch (const std::exception& ex) {
-      --g_paintDepth;
-      canvas->ReleasePainter();
-      if (Application) Application->HandleException(c, ex);
-      return;
-    }
-    --g_paintDepth;
-    canvas->ReleasePainter();
-  }
-  // A few parts one by one: a clip of several parts makes the painter build a mask of the whole
-  // window first, which costs more than copying a few small parts.
-  QPainter wp(w);
   const QRegion& shown = e->region();
-  if (shown.rectCount() > 4) {
-    wp.setClipRegion(shown);
-    wp.drawImage(0, 0, back);
+  QRegion dirtyAll, keptShown;
+  auto* host = dynamic_cast<THost<QWidget>*>(w);
+  if (QImage* kept = host && host->PaintsOnScreen() ? c->TakeStraightPaint(shown, dirtyAll, keptShown) : nullptr) {
+    QPainter wp(w);
+    if (TWidgetBridge::PaintParts(c, wp, dirtyAll)) ShowKeptPixels(wp, *kept, keptShown);
     return;
   }
-  for (const QRect& part : shown) {
-    wp.setClipRect(part);
-    wp.drawImage(0, 0, back);
-  }
+  QImage& back = c->KeptPixelsForPaint(dirtyAll, shown);
+  if (!TWidgetBridge::PaintParts(c, back, dirtyAll)) return;
+  QPainter wp(w);
+  ShowKeptPixels(wp, back, shown);
 }
 
 void PaintChildrenOverNative(TWinControl* c, QWidget* w, QPaintEvent* e) {
@@ -611,6 +597,49 @@ void RaiseWindow(QWidget* w) {
 }
 
 bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
+
+bool TWidgetBridge::PaintParts(TWinControl* c, QPaintDevice& device, const QRegion& parts) {
+  if (parts.isEmpty()) return true;
+  QPainter p(&device);
+  return PaintParts(c, p, parts);
+}
+
+bool TWidgetBridge::PaintParts(TWinControl* c, QPainter& p, const QRegion& parts) {
+  // What PaintNonClient draws (the frame, the scroll bars, the box between them) lies around it.
+  const QRect client = c->ClientAreaForBridge();
+  // One painter for all parts: opening one costs more than painting a changed cell.
+  for (const QRegion& dirty : SeparateParts(parts)) {
+    p.save();
+    auto restore = Finally([&] { p.restore(); });
+    p.setClipRegion(dirty);
+    TCanvas* canvas = c->PaintCanvasForBridge();
+    if (client.contains(dirty.boundingRect())) {
+      // A part wholly inside the client area (a changed cell) leaves the frame and scroll bars
+      // be, and the client clip would only narrow it to itself.
+      p.translate(client.topLeft());
+    } else {
+      canvas->AttachPainter(&p);
+      c->PaintNonClientForBridge(canvas);
+      canvas->ReleasePainter();
+      c->TranslateToClient(p);
+    }
+    canvas->AttachPainter(&p);
+    canvas->GetFont()->Assign(c->GetFont());
+    canvas->GetBrush()->SetColor(c->GetColor());
+    ++g_paintDepth;
+    try {
+      c->Perform(WM_PAINT, 0, 0);
+    } catch (const std::exception& ex) {
+      --g_paintDepth;
+      canvas->ReleasePainter();
+      if (Application) Application->HandleException(c, ex);
+      return false;
+    }
+    --g_paintDepth;
+    canvas->ReleasePainter();
+  }
+  return true;
+}
 
 String ImmGetCompositionString(HWND, LPARAM index) {
   if (index & GCS_RESULTSTR) return g_imeResult;

@@ -6,11 +6,13 @@
 
 #include "ui/Messages.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QWidget>
 
 #include <functional>
 
+class QPainter;
 class TWinControl;
 
 class TWidgetBridge {
@@ -20,6 +22,12 @@ public:
   static bool HandleEvent(TWinControl* control, QWidget* widget, QEvent* event, const NativeFn& native);
   /// True while a paint event of a self-painting control runs.
   static bool InPaint();
+  /// Runs the paint of self-painting `control` (WM_PAINT) over `parts` (the widget's
+  /// coordinates) onto `device`: the widget itself inside its paint event, or its kept pixels.
+  /// Returns false when the paint threw (the application has shown the error).
+  static bool PaintParts(TWinControl* control, QPaintDevice& device, const QRegion& parts);
+  /// The same with a painter open on the device; its state is as it was afterwards.
+  static bool PaintParts(TWinControl* control, QPainter& painter, const QRegion& parts);
 
 private:
   static bool DispatchEvent(TWinControl* control, QWidget* widget, QEvent* event, const NativeFn& native);
@@ -49,6 +57,13 @@ public:
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }
   bool NativeEvent(QEvent* e) { return W::event(e); }
+  /// Whether the paint under way lands on the window's pixels for the screen, and not on a
+  /// picture of the widget (grab, render).
+  bool PaintsOnScreen() const {
+    QPoint offset;
+    QBackingStore* store = this->backingStore();
+    return store && !this->sharedPainter() && this->redirected(&offset) == store->paintDevice();
+  }
 
 protected:
   bool event(QEvent* e) override {

@@ -11,6 +11,7 @@
 #include "ui/WinControlScrollBar.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 struct TWinControl::Private {
   TKeptImage Backing;
@@ -29,6 +31,9 @@ struct TWinControl::Private {
   // Kept pixels changed outside a paint (drawing outside it, a scroll): the screen shows them
   // at the next paint.
   QRegion Late;
+  // Parts painted straight onto the screen: their kept pixels are behind it and are painted
+  // before anything shows or draws on them.
+  QRegion Stale;
   QScrollBar* Bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* Corner = nullptr;
   QRect Covered;  // the column of the vertical bar (and the corner), in the window's pixels
@@ -195,6 +200,7 @@ void TWinControl::DestroyHandle() {
 void TWinControl::DestroyWnd() {
   EndOutsidePaint();
   FImpl->Backing.Reset();
+  FImpl->Stale = QRegion();
   QWidget* w = FWidget;
   FWidget = nullptr;
   FImpl->Bar[0] = FImpl->Bar[1] = nullptr;
@@ -737,15 +743,84 @@ QRect TWinControl::ClientRectToWidget(const TRect& r) const {
 QRect TWinControl::ClientAreaForBridge() const { return ClientRectToWidget(GetClientRect()); }
 
 QImage& TWinControl::BackingImage(QRegion& dirty) {
+  CatchUpKeptPixels();
+  return KeptPixelsForPaint(dirty, QRegion());
+}
+
+QImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
   QSize size = FWidget ? FWidget->size() : QSize(0, 0);
   if (FImpl->Backing.Size() != size) {
     FImpl->Backing.Resize(size, ColorToQColor(FColor));
     FImpl->Dirty = QRegion(QRect(QPoint(0, 0), size));
+    FImpl->Stale = QRegion();
   }
-  dirty = FImpl->Dirty;
+  const QRegion behind = FImpl->Stale.intersected(shown);
+  dirty = FImpl->Dirty.united(behind);
   FImpl->Dirty = QRegion();
   FImpl->Late = QRegion();
+  FImpl->Stale -= behind;
   return FImpl->Backing.Image();
+}
+
+// Only when the paint shows every invalidated part (one it does not show is painted into the
+// kept pixels, as it would be painted only again when it shows), and the kept pixels of every
+// other part it shows are right: the paint shows them as they are. Kept pixels changed outside a
+// paint wait for the copy as well.
+QImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept) {
+  if (!FWidget || FImpl->Outside || FImpl->Backing.Size() != FWidget->size() || !FImpl->Late.isEmpty() ||
+      FImpl->Dirty.isEmpty() || !FImpl->Dirty.subtracted(shown).isEmpty())
+    return nullptr;
+  QRegion rest = shown.subtracted(FImpl->Dirty);
+  if (rest.intersects(FImpl->Stale)) return nullptr;
+  dirty = FImpl->Dirty;
+  kept = std::move(rest);
+  FImpl->Stale += dirty;
+  FImpl->Dirty = QRegion();
+  return &FImpl->Backing.Image();
+}
+
+// The parts whose kept pixels fell behind the screen get the pixels the screen shows there,
+// from the window's pixels for the screen; parts those do not hold (under a child window, out
+// of sight) are painted into the kept pixels.
+void TWinControl::CatchUpKeptPixels() {
+  if (FImpl->Stale.isEmpty() || !FWidget || FImpl->Backing.Size() != FWidget->size()) return;
+  QRegion stale = std::exchange(FImpl->Stale, QRegion());
+  stale -= CopyShownPixels(stale);
+  if (stale.isEmpty()) return;
+  // Drawing outside a paint may be under way on the control's canvas (its pen set for a sizing
+  // line): the paint leaves the canvas as it found it.
+  auto* self = dynamic_cast<TCustomControl*>(this);
+  const int saved = self ? self->GetCanvas()->SaveDC() : 0;
+  TWidgetBridge::PaintParts(this, FImpl->Backing.Image(), stale);
+  if (self) self->GetCanvas()->RestoreDC(saved);
+  // The paint drew what the window holds now, which may have changed since the screen got those
+  // parts (a new text whose repaint is still to come): the screen shows the kept pixels again,
+  // so that it shows what the window takes as painted.
+  FImpl->Late += stale;
+  FWidget->update(stale);
+}
+
+// Copies into the kept pixels what the window's pixels for the screen hold of `parts`, where
+// they are this window's own: in sight, and not under a child window. Returns what it copied.
+QRegion TWinControl::CopyShownPixels(const QRegion& parts) {
+  // Inside a paint the window's pixels for the screen are being painted themselves.
+  if (TWidgetBridge::InPaint() || !FWidget->isVisible()) return QRegion();
+  QBackingStore* store = FWidget->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return QRegion();
+  const QImage& screen = *static_cast<QImage*>(device);
+  if (screen.devicePixelRatio() != 1.0) return QRegion();
+  const QPoint at = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+  QRegion own = parts.intersected(FWidget->visibleRegion()).intersected(QRect(-at, screen.size()));
+  for (QObject* o : FWidget->children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (child && child->isVisible() && !child->isWindow()) own -= child->geometry();
+  }
+  if (own.isEmpty()) return own;
+  QPainter p(&FImpl->Backing.Image());
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : own) p.drawImage(r.topLeft(), screen, r.translated(at));
+  return own;
 }
 
 void TWinControl::TranslateToClient(QPainter& p) const {
@@ -764,6 +839,7 @@ QPainter* TWinControl::BeginOutsidePaint() {
     BackingImage(dirty);
     FImpl->Dirty = dirty;
   }
+  CatchUpKeptPixels();
   FImpl->Outside = std::make_unique<QPainter>(&FImpl->Backing.Image());
   TranslateToClient(*FImpl->Outside);
   FImpl->Late = QRegion(FWidget->rect());
@@ -793,7 +869,12 @@ void TWinControl::ValidateRect(const TRect* r) {
 }
 
 void TWinControl::RequestPaintPass(const TRect& r) {
-  if (FWidget) FWidget->update(ClientRectToWidget(r));
+  if (!FWidget) return;
+  const QRect part = ClientRectToWidget(r);
+  // The pass shows the part's kept pixels: those behind the screen are taken from it now, while
+  // it still shows them, and not painted again in the pass.
+  if (FImpl->Stale.intersects(part)) FImpl->Stale -= CopyShownPixels(FImpl->Stale.intersected(part));
+  FWidget->update(part);
 }
 
 void TWinControl::Update() {
@@ -843,6 +924,8 @@ void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TR
     uncovered->Qt() = uncoveredPart.translated(-origin);
   }
   if (dx == 0 && dy == 0) return;
+  // Pixels behind the screen would move as they are: those parts are painted again instead.
+  FImpl->Dirty += std::exchange(FImpl->Stale, QRegion());
   if (!FImpl->Backing.IsNull()) {
     EndOutsidePaint();
     FImpl->Backing.Move(q, dx, dy);
