@@ -1,8 +1,8 @@
 // The canvas's cache of shaped texts.
 #include "ui/CanvasShapedText.h"
 
-#include <QHashFunctions>
 #include <QFontMetrics>
+#include <QHashFunctions>
 #include <QTextLine>
 
 #include <utility>
