@@ -141,4 +141,28 @@ TEST_F(CanvasShapedTextTest, KeepsTheRecentTextsAndStaysBounded) {
   EXPECT_GT(inBold.Width, 0);
 }
 
+// A text asked for the first time is only noted, and shaped and kept when it comes again; its
+// width is the one a kept shaping gives, whether it is kept yet or not.
+TEST_F(CanvasShapedTextTest, ATextIsKeptFromItsSecondTime) {
+  TShapedTextCache cache;
+  TFont font;
+  const QFont qfont = font.ToQFont();
+  const String texts[] = {"Цикл: 1211", "12,53", "MiXeD Регистр тЕкСт"};
+  for (const String& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    const int measured = cache.Width(text, qfont);
+    EXPECT_EQ(cache.GetIfSeenBefore(text, qfont), nullptr);
+    const TShapedTextCache::TShaped* kept = cache.GetIfSeenBefore(text, qfont);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(cache.GetIfSeenBefore(text, qfont), kept);
+    EXPECT_EQ(&cache.Get(text, qfont), kept);
+    EXPECT_EQ(kept->Width, measured);
+    EXPECT_EQ(cache.Width(text, qfont), measured);
+  }
+  // Thousands of texts seen once each keep nothing and stay bounded.
+  const size_t before = cache.Size();
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(cache.GetIfSeenBefore(String("Цикл: %1").arg(100000 + i), qfont), nullptr);
+  EXPECT_EQ(cache.Size(), before);
+}
+
 }  // namespace
