@@ -350,6 +350,20 @@ TEST_F(TScrolling, AChangedPartPaintsOnceAndItsKeptPixelsFollowTheScreen) {
   EXPECT_TRUE(pending.isEmpty());
   EXPECT_EQ(C->Paints.size(), 1u) << "the kept pixels were copied, not painted again";
 
+  // Once the window has moved, the screen no longer holds the part where it is taken from: it is
+  // painted into the kept pixels.
+  C->Changed.clear();
+  change();
+  ASSERT_EQ(C->Paints.size(), 2u);
+  C->SetBounds(C->GetLeft() + 7, C->GetTop() + 3, C->GetWidth(), C->GetHeight());
+  C->BackingImage(pending);
+  ASSERT_EQ(C->Paints.size(), 3u);
+  EXPECT_EQ(C->Paints[2], Rect(rows.left(), rows.top(), rows.right() + 1, rows.bottom() + 1));
+  EXPECT_EQ(C->BackingImage(pending).convertToFormat(QImage::Format_RGB32), C->Expected());
+  C->SetBounds(C->GetLeft() - 7, C->GetTop() - 3, C->GetWidth(), C->GetHeight());
+  SpinUntil([&] { return OnScreen(C->Widget()) == C->Expected(); });
+  DrainPostedEvents();
+
   // A child window comes over the changed part before its kept pixels are read.
   C->Changed.clear();
   C->Paints.clear();

@@ -31,9 +31,11 @@ struct TWinControl::Private {
   // Kept pixels changed outside a paint (drawing outside it, a scroll): the screen shows them
   // at the next paint.
   QRegion Late;
-  // Parts painted straight onto the screen: their kept pixels are behind it and are painted
-  // before anything shows or draws on them.
+  // Parts painted straight onto the screen: their kept pixels are behind it and are brought up
+  // to date (copied from the screen, or painted) before anything shows or draws on them. The
+  // screen holds them where the window stood in its top-level window when they were painted.
   QRegion Stale;
+  QPoint StaleAt;
   QScrollBar* Bar[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
   QWidget* Corner = nullptr;
   QRect Covered;  // the column of the vertical bar (and the corner), in the window's pixels
@@ -754,7 +756,10 @@ QImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
     FImpl->Dirty = QRegion(QRect(QPoint(0, 0), size));
     FImpl->Stale = QRegion();
   }
-  const QRegion behind = FImpl->Stale.intersected(shown);
+  // Parts behind the screen that the paint shows are painted with it; all of them once the
+  // window has moved, as the screen no longer holds them where they would be taken from.
+  const bool moved = FWidget && !FImpl->Stale.isEmpty() && FWidget->mapTo(FWidget->window(), QPoint(0, 0)) != FImpl->StaleAt;
+  const QRegion behind = moved ? FImpl->Stale : FImpl->Stale.intersected(shown);
   dirty = FImpl->Dirty.united(behind);
   FImpl->Dirty = QRegion();
   FImpl->Late = QRegion();
@@ -772,6 +777,11 @@ QImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRe
     return nullptr;
   QRegion rest = shown.subtracted(FImpl->Dirty);
   if (rest.intersects(FImpl->Stale)) return nullptr;
+  const QPoint at = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+  // Parts painted where the window stood before it moved are not where the screen's pixels
+  // are now: the paint takes the other way until they are painted.
+  if (!FImpl->Stale.isEmpty() && at != FImpl->StaleAt) return nullptr;
+  FImpl->StaleAt = at;
   dirty = FImpl->Dirty;
   kept = std::move(rest);
   FImpl->Stale += dirty;
@@ -811,6 +821,7 @@ QRegion TWinControl::CopyShownPixels(const QRegion& parts) {
   const QImage& screen = *static_cast<QImage*>(device);
   if (screen.devicePixelRatio() != 1.0) return QRegion();
   const QPoint at = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+  if (at != FImpl->StaleAt) return QRegion();  // the window moved since: painted instead
   QRegion own = parts.intersected(FWidget->visibleRegion()).intersected(QRect(-at, screen.size()));
   for (QObject* o : FWidget->children()) {
     auto* child = qobject_cast<QWidget*>(o);
