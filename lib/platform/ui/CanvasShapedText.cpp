@@ -20,18 +20,19 @@ const TShapedTextCache::TShaped* TShapedTextCache::Kept(const TKey& key) {
   // A text of the older generation moves to the recent one; it stays shaped.
   auto node = FOlder.extract(key);
   if (node.empty()) return nullptr;
-  if (FRecent.size() >= kGeneration) {
-    FOlder = std::move(FRecent);
-    FRecent.clear();
-  }
+  MakeRoom();
   return FRecent.insert(std::move(node)).position->second.get();
 }
 
+// A full recent generation becomes the older one; the older one's texts go.
+void TShapedTextCache::MakeRoom() {
+  if (FRecent.size() < kGeneration) return;
+  FOlder = std::move(FRecent);
+  FRecent.clear();
+}
+
 const TShapedTextCache::TShaped& TShapedTextCache::Keep(TKey&& key) {
-  if (FRecent.size() >= kGeneration) {
-    FOlder = std::move(FRecent);
-    FRecent.clear();
-  }
+  MakeRoom();
   auto shaped = std::make_unique<TShaped>(key.Text, key.Font);
   return *FRecent.emplace(std::move(key), std::move(shaped)).first->second;
 }

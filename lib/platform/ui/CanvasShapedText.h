@@ -52,6 +52,7 @@ private:
   };
   using TMap = std::unordered_map<TKey, std::unique_ptr<TShaped>, TKeyHash>;
   const TShaped* Kept(const TKey& key);
+  void MakeRoom();
   const TShaped& Keep(TKey&& key);
   TMap FRecent;
   TMap FOlder;

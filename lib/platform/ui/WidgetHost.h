@@ -23,7 +23,7 @@ public:
   /// True while a paint event of a self-painting control runs.
   static bool InPaint();
   /// Runs the paint of self-painting `control` (WM_PAINT) over `parts` (the widget's
-  /// coordinates) onto `device`: the widget itself inside its paint event, or its kept pixels.
+  /// coordinates) onto `device` (its kept pixels).
   /// Returns false when the paint threw (the application has shown the error).
   static bool PaintParts(TWinControl* control, QPaintDevice& device, const QRegion& parts);
   /// The same with a painter open on the device; its state is as it was afterwards.

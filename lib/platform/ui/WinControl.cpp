@@ -24,6 +24,13 @@
 #include <deque>
 #include <utility>
 
+namespace {
+
+// Where a widget stands in its top-level window, whose pixels for the screen hold its own.
+QPoint PlaceInWindow(const QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); }
+
+}  // namespace
+
 struct TWinControl::Private {
   TKeptImage Backing;
   QRegion Dirty;
@@ -758,7 +765,7 @@ QImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
   }
   // Parts behind the screen that the paint shows are painted with it; all of them once the
   // window has moved, as the screen no longer holds them where they would be taken from.
-  const bool moved = FWidget && !FImpl->Stale.isEmpty() && FWidget->mapTo(FWidget->window(), QPoint(0, 0)) != FImpl->StaleAt;
+  const bool moved = FWidget && !FImpl->Stale.isEmpty() && PlaceInWindow(FWidget) != FImpl->StaleAt;
   const QRegion behind = moved ? FImpl->Stale : FImpl->Stale.intersected(shown);
   dirty = FImpl->Dirty.united(behind);
   FImpl->Dirty = QRegion();
@@ -777,7 +784,7 @@ QImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRe
     return nullptr;
   QRegion rest = shown.subtracted(FImpl->Dirty);
   if (rest.intersects(FImpl->Stale)) return nullptr;
-  const QPoint at = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+  const QPoint at = PlaceInWindow(FWidget);
   // Parts painted where the window stood before it moved are not where the screen's pixels
   // are now: the paint takes the other way until they are painted.
   if (!FImpl->Stale.isEmpty() && at != FImpl->StaleAt) return nullptr;
@@ -820,7 +827,7 @@ QRegion TWinControl::CopyShownPixels(const QRegion& parts) {
   if (!device || device->devType() != QInternal::Image) return QRegion();
   const QImage& screen = *static_cast<QImage*>(device);
   if (screen.devicePixelRatio() != 1.0) return QRegion();
-  const QPoint at = FWidget->mapTo(FWidget->window(), QPoint(0, 0));
+  const QPoint at = PlaceInWindow(FWidget);
   if (at != FImpl->StaleAt) return QRegion();  // the window moved since: painted instead
   QRegion own = parts.intersected(FWidget->visibleRegion()).intersected(QRect(-at, screen.size()));
   for (QObject* o : FWidget->children()) {
