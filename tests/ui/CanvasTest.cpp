@@ -463,6 +463,60 @@ TEST(CanvasPixels, FillRectPaintsTheBrushItHas) {
   EXPECT_EQ(p.At(60, 29), 0xFFFFFFu);
 }
 
+// A text box over a cell just filled in its own colour is not filled a second time: whatever
+// came between (nothing, a line, another canvas on the same painter, a clip widened since the
+// fill) the cell shows what filling it again would show. The reference fills the cell in another
+// colour first, so that its text box is always filled.
+TEST(CanvasPixels, ATextBoxOverAJustFilledCellShowsWhatFillingItAgainWould) {
+  struct TCase {
+    const char* What;
+    std::function<void(TCanvas&)> Before;
+    std::function<void(TCanvas&, TCanvas&)> Between;
+  };
+  const TRect cell = Rect(10, 10, 90, 30);
+  auto none = [](TCanvas&) {};
+  const TCase cases[] = {
+      {"nothing between", none, [](TCanvas&, TCanvas&) {}},
+      {"a line across the cell", none,
+       [](TCanvas& c, TCanvas&) {
+         c.GetPen()->SetColor(clBlack);
+         c.MoveTo(5, 20);
+         c.LineTo(95, 20);
+       }},
+      {"another canvas on the painter", none,
+       [](TCanvas&, TCanvas& other) { other.FillRectColor(Rect(20, 12, 60, 28), clBlue); }},
+      {"a clip widened since the fill",
+       [](TCanvas& c) {
+         c.SaveDC();
+         c.IntersectClipRect(Rect(10, 10, 40, 30));
+       },
+       [](TCanvas& c, TCanvas&) { c.RestoreDC(-1); }},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.What);
+    auto draw = [&](TColor firstFill) {
+      QImage image(100, 40, QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QPainter painter(&image);
+      TCanvas c, other;
+      c.AttachPainter(&painter);
+      other.AttachPainter(&painter);
+      k.Before(c);
+      c.GetBrush()->SetColor(firstFill);
+      c.FillRect(cell);
+      k.Between(c, other);
+      c.GetBrush()->SetColor(clYellow);
+      c.GetFont()->SetColor(clBlack);
+      c.TextRect(cell, 14, 12, QString::fromUtf8("Ток 12,50 A"));
+      c.ReleasePainter();
+      other.ReleasePainter();
+      painter.end();
+      return image;
+    };
+    EXPECT_EQ(draw(clYellow), draw(clRed));
+  }
+}
+
 // The Qt font is made once and kept while the font stays the same: every change must still
 // reach the text drawn next.
 TEST(CanvasText, TextFollowsEveryChangeOfTheFont) {

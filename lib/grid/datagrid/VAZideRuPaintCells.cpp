@@ -590,9 +590,13 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   // grid wants it only in the stricter case below, so it draws one more XOR frame whenever the
   // two disagree and the frames cancel out.
   bool designing = InState(csDesigning);
-  TCustomForm* form = GetParentForm(this);
+  // The form is looked for only for the focused cell: the walk up to it is dear for every cell.
+  auto formActiveHere = [this] {
+    TCustomForm* form = GetParentForm(this);
+    return form && form->GetActiveControl() == this;
+  };
   bool wantFrame = GetDefaultDrawing() && aState.Contains(gdFocused) && FocusedForPaint() && !designing &&
-                   !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && form && form->GetActiveControl() == this &&
+                   !FOptions.Contains(dgRowSelect) && FUpdateLock == 0 && formActiveHere() &&
                    (!FStyle || FStyle->GetDrawFocusFrame());
   TGridOptions baseOptions = TCustomGridEh::GetOptions();
   bool baseFrame = GetDefaultDrawing() && !designing && aState.Contains(gdFocused) &&

@@ -119,7 +119,23 @@ void TCanvas::Record(const String& line) {
   if (FRecorder) FRecorder->Calls.push_back(line);
 }
 
+namespace {
+// Counts what is drawn through any canvas of the thread: a fill is known to be intact only while
+// it stays the last thing drawn.
+thread_local unsigned t_drawGeneration = 0;
+}  // namespace
+
+void TCanvas::NoteFill(const QPainter* p, const QRect& r, unsigned rgb) {
+  FLastFill = {p, r, rgb, t_drawGeneration};
+}
+
+bool TCanvas::FilledAlready(const QRect& r, unsigned rgb) const {
+  return FPainter && !FPainterStateDirty && FLastFill.Painter == FPainter &&
+         FLastFill.Generation == t_drawGeneration && FLastFill.Rgb == rgb && FLastFill.Rect.contains(r);
+}
+
 QPainter* TCanvas::Prepare() {
+  ++t_drawGeneration;
   if (!FPainter) RequirePainter();
   if (!FPainter) return nullptr;
   // Clip: the canvas's own clip in device coordinates; without one, whatever the owner set
@@ -656,7 +672,9 @@ void TCanvas::FillRect(const TRect& r) {
   if (QPainter* p = Prepare()) {
     if (FBrush->GetStyle() == bsSolid && !(FBrush->GetBitmap() && !FBrush->GetBitmap()->GetEmpty())) {
       // The plain case: a colour fill, which spares the painter a brush change per cell.
-      p->fillRect(ToQRect(d), ColorToQColor(FBrush->GetColor()));
+      const QColor color = ColorToQColor(FBrush->GetColor());
+      p->fillRect(ToQRect(d), color);
+      NoteFill(p, ToQRect(d), color.rgba());
     } else {
       ApplyBrush(*p);
       p->fillRect(ToQRect(d), p->brush());
@@ -669,7 +687,11 @@ void TCanvas::FillRectColor(const TRect& r, TColor color) {
   Changing();
   TRect d = MapRect(r);
   if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(color));
-  if (QPainter* p = Prepare()) p->fillRect(ToQRect(d), ColorToQColor(color));
+  if (QPainter* p = Prepare()) {
+    const QColor c = ColorToQColor(color);
+    p->fillRect(ToQRect(d), c);
+    NoteFill(p, ToQRect(d), c.rgba());
+  }
   Changed();
 }
 

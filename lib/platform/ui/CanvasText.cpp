@@ -313,13 +313,16 @@ int TCanvas::ShapedTextWidth(const String& text, const TFont& font) {
 
 bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const String& text) {
   // The rectangle is filled even when there is no text, and before the text is shaped: shaping
-  // walks tables that would push the rectangle's pixels out of the processor's cache between
-  // this fill and the one a cell's background got just before.
+  // walks tables that would push the rectangle's pixels out of the processor's cache. A cell's
+  // background filled just before in the same colour is not filled a second time.
   const bool opaqueRect = (options & ETO_OPAQUE) && r;
   if (opaqueRect) {
     TRect d = MapRect(*r);
     if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
-    if (QPainter* p = Prepare()) p->fillRect(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top), ColorToQColor(GetBkColor()));
+    const QRect box(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    const QColor color = ColorToQColor(GetBkColor());
+    if (!FilledAlready(box, color.rgba()))
+      if (QPainter* p = Prepare()) p->fillRect(box, color);
   }
   const QFont font = FFont->ToQFont();
   QFontMetrics fm(font);

@@ -15,6 +15,7 @@
 #include "ui/GraphicsConsts.h"
 
 #include <QLine>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -467,6 +468,11 @@ private:
   String DeviceRectText(const TRect& r) const;
   void UpdateTransform();
   void CopyFromCanvas(const TRect& dest, TCanvas* source, const TRect& src, int opacity, DWORD rop);
+  /// Notes a plain colour fill just made through `p`.
+  void NoteFill(const QPainter* p, const QRect& r, unsigned rgb);
+  /// Whether the last plain fill already gave every pixel of `r` the colour `rgb`: nothing was
+  /// drawn on any canvas since and the painter's clip is the one it was filled under.
+  bool FilledAlready(const QRect& r, unsigned rgb) const;
 
   std::unique_ptr<TFont> FFont;
   std::unique_ptr<TPen> FPen;
@@ -486,6 +492,13 @@ private:
   std::unique_ptr<QTransform> FXf;
   std::vector<std::unique_ptr<SavedState>> FSaved;
   bool FPainterStateDirty = true;
+  // The last plain fill, for a text box over a cell's background that the cell has just filled.
+  struct TLastFill {
+    const QPainter* Painter = nullptr;
+    QRect Rect;
+    unsigned Rgb = 0;
+    unsigned Generation = 0;
+  } FLastFill;
   std::unique_ptr<TShapedTextCache> FShapedTexts;  // made on the first text drawn on a screen surface
 };
 
