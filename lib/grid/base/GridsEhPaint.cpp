@@ -346,13 +346,15 @@ void TCustomGridEh::DrawBandCells(TGridDrawInfoEh& drawInfo, const TGridBandEh& 
   // (a mirrored grid's clip is swapped, so its horizontal edges are both kept).
   const int clipRight = UseRightToLeftAlignment() ? clipR.Right + 1 : clipR.Right;
   int y = band.Rows.Start;
-  for (int row = band.Rows.From; row < band.Rows.To && y < band.Rows.Limit; ++row) {
+  // Rows only go down: none from the clip's bottom on can reach it (a changed cell's repaint
+  // then looks at the rows down to it, not at the whole page).
+  for (int row = band.Rows.From; row < band.Rows.To && y < band.Rows.Limit && y < clipR.Bottom; ++row) {
     int h = GetRowHeights(row);
     if (h <= 0) {
       y += Span(vert, row);
       continue;
     }
-    if (y + h < clipR.Top || y >= clipR.Bottom) {
+    if (y + h < clipR.Top) {
       y += h + vert.EffectiveLineWidth;
       continue;
     }

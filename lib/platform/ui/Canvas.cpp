@@ -130,7 +130,8 @@ void TCanvas::NoteFill(const QPainter* p, const QRect& r, unsigned rgb) {
 }
 
 bool TCanvas::FilledAlready(const QRect& r, unsigned rgb) const {
-  return FPainter && !FPainterStateDirty && FLastFill.Painter == FPainter &&
+  // A colour seen through would blend a second time: only an opaque fill stands for another.
+  return qAlpha(rgb) == 255 && FPainter && !FPainterStateDirty && FLastFill.Painter == FPainter &&
          FLastFill.Generation == t_drawGeneration && FLastFill.Rgb == rgb && FLastFill.Rect.contains(r);
 }
 
