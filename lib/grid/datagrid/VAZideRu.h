@@ -2735,6 +2735,9 @@ public:
   TCellAreaTypeEh GetCellAreaType(int aCol, int aRow, int& areaCol, int& areaRow);
   virtual void DrawDataCell(int aCol, int aRow, int areaCol, int areaRow, TCellAreaTypeEh areaType, TRect aRect,
                             TGridDrawState aState);
+  /// Draws one more dotted frame on a data cell where the base grid's frame and the one this
+  /// grid wants disagree, so that the two cancel out.
+  void MatchBaseFocusFrame(TCanvas* c, const TRect& aRect, TGridDrawState aState);
   /// The default look of a data cell; programs call it from OnAdvDrawDataCell.
   void DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord areaCell, TColumnEh* column, TRect aRect,
                                  TColCellParamsEh& params);

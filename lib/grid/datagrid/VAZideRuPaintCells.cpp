@@ -585,7 +585,10 @@ void TCustomVAZideRu::DrawDataCell(int aCol, int aRow, int areaCol, int areaRow,
   if (!handled && column->OnAdvDrawDataCell)
     column->OnAdvDrawDataCell(this, cell, areaCell, column, cellRect, params, handled);
   if (!handled) DefaultDrawColumnDataCell(cell, areaCell, column, cellRect, params);
+  MatchBaseFocusFrame(c, aRect, aState);
+}
 
+void TCustomVAZideRu::MatchBaseFocusFrame(TCanvas* c, const TRect& aRect, TGridDrawState aState) {
   // The base grid draws the dotted frame on the focused cell after this painter (XOR); the
   // grid wants it only in the stricter case below, so it draws one more XOR frame whenever the
   // two disagree and the frames cancel out.
