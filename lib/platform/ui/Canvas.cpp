@@ -673,9 +673,10 @@ void TCanvas::FillRect(const TRect& r) {
   if (QPainter* p = Prepare()) {
     if (FBrush->GetStyle() == bsSolid && !(FBrush->GetBitmap() && !FBrush->GetBitmap()->GetEmpty())) {
       // The plain case: a colour fill, which spares the painter a brush change per cell.
+      const QRect box = ToQRect(d);
       const QColor color = ColorToQColor(FBrush->GetColor());
-      p->fillRect(ToQRect(d), color);
-      NoteFill(p, ToQRect(d), color.rgba());
+      p->fillRect(box, color);
+      NoteFill(p, box, color.rgba());
     } else {
       ApplyBrush(*p);
       p->fillRect(ToQRect(d), p->brush());
@@ -689,9 +690,10 @@ void TCanvas::FillRectColor(const TRect& r, TColor color) {
   TRect d = MapRect(r);
   if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(color));
   if (QPainter* p = Prepare()) {
+    const QRect box = ToQRect(d);
     const QColor c = ColorToQColor(color);
-    p->fillRect(ToQRect(d), c);
-    NoteFill(p, ToQRect(d), c.rgba());
+    p->fillRect(box, c);
+    NoteFill(p, box, c.rgba());
   }
   Changed();
 }
