@@ -165,4 +165,30 @@ TEST_F(CanvasShapedTextTest, ATextIsKeptFromItsSecondTime) {
   EXPECT_EQ(cache.Size(), before);
 }
 
+// A run placed from its right edge is measured and drawn from one shaping, even the first time
+// its text comes: the width is that shaping's, and the shaping drawn is the one kept when the
+// text comes again, not a second one.
+TEST_F(CanvasShapedTextTest, AMeasuredTextIsShapedOnceForItsWidthAndItsDrawing) {
+  TShapedTextCache cache;
+  const QFont qfont = TFont().ToQFont();
+  const String texts[] = {"Цикл: 4711", "-0,87", "MiXeD Регистр"};
+  for (const String& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    const size_t keptBefore = cache.Size();
+    const int width = cache.Width(text, qfont);  // a panel's check measures the new text
+    EXPECT_EQ(width, QFontMetrics(qfont).horizontalAdvance(text));
+    const TShapedTextCache::TShaped* drawn = &cache.GetMeasured(text, qfont);
+    EXPECT_EQ(drawn->Width, width);
+    EXPECT_EQ(cache.Size(), keptBefore) << "a text come once is not kept";
+    EXPECT_EQ(&cache.GetMeasured(text, qfont), drawn) << "kept from the shaping drawn, not shaped anew";
+    EXPECT_EQ(cache.Size(), keptBefore + 1);
+    EXPECT_EQ(&cache.Get(text, qfont), drawn);
+  }
+  // A held text that another new text has replaced is shaped anew when it comes again.
+  const int first = cache.GetMeasured("12,53", qfont).Width;
+  cache.GetMeasured("99,99", qfont);
+  EXPECT_EQ(cache.GetMeasured("12,53", qfont).Width, first);
+  EXPECT_EQ(cache.Width("12,53", qfont), first);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // The canvas's cache of shaped texts.
 #include "ui/CanvasShapedText.h"
 
-#include <QFontMetrics>
 #include <QHashFunctions>
 #include <QTextLine>
 
@@ -33,8 +32,24 @@ void TShapedTextCache::MakeRoom() {
 
 const TShapedTextCache::TShaped& TShapedTextCache::Keep(TKey&& key) {
   MakeRoom();
-  auto shaped = std::make_unique<TShaped>(key.Text, key.Font);
+  std::unique_ptr<TShaped> shaped =
+      FHeld.Shaped && FHeld.Key == key ? std::move(FHeld.Shaped) : std::make_unique<TShaped>(key.Text, key.Font);
   return *FRecent.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+const TShapedTextCache::TShaped& TShapedTextCache::Held(TKey&& key) {
+  if (!FHeld.Shaped || !(FHeld.Key == key)) {
+    FHeld.Shaped = std::make_unique<TShaped>(key.Text, key.Font);
+    FHeld.Key = std::move(key);
+  }
+  return *FHeld.Shaped;
+}
+
+bool TShapedTextCache::SeenBefore(std::size_t hash) {
+  if (FSeenOnce.erase(hash) != 0) return true;
+  if (FSeenOnce.size() >= 4 * kGeneration) FSeenOnce.clear();
+  FSeenOnce.insert(hash);
+  return false;
 }
 
 const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const QFont& font) {
@@ -46,19 +61,20 @@ const TShapedTextCache::TShaped& TShapedTextCache::Get(const String& text, const
 const TShapedTextCache::TShaped* TShapedTextCache::GetIfSeenBefore(const String& text, const QFont& font) {
   TKey key{text, font, qHash(text, qHash(font))};
   if (const TShaped* kept = Kept(key)) return kept;
-  if (FSeenOnce.erase(key.Hash) == 0) {
-    if (FSeenOnce.size() >= 4 * kGeneration) FSeenOnce.clear();
-    FSeenOnce.insert(key.Hash);
-    return nullptr;
-  }
+  if (!SeenBefore(key.Hash)) return nullptr;
   return &Keep(std::move(key));
 }
 
+const TShapedTextCache::TShaped& TShapedTextCache::GetMeasured(const String& text, const QFont& font) {
+  TKey key{text, font, qHash(text, qHash(font))};
+  if (const TShaped* kept = Kept(key)) return *kept;
+  if (SeenBefore(key.Hash)) return Keep(std::move(key));
+  return Held(std::move(key));
+}
+
 int TShapedTextCache::Width(const String& text, const QFont& font) {
-  const TKey key{text, font, qHash(text, qHash(font))};
+  TKey key{text, font, qHash(text, qHash(font))};
   if (auto recent = FRecent.find(key); recent != FRecent.end()) return recent->second->Width;
   if (auto older = FOlder.find(key); older != FOlder.end()) return older->second->Width;
-  if (FLastMeasured.Text != text || FLastMeasured.Font != font)
-    FLastMeasured = {text, font, QFontMetrics(font).horizontalAdvance(text)};
-  return FLastMeasured.Width;
+  return Held(std::move(key)).Width;
 }

@@ -33,8 +33,13 @@ public:
   // values), while one that comes once (a counter) costs less drawn and measured as it comes
   // than shaped for keeping.
   const TShaped* GetIfSeenBefore(const String& text, const QFont& font);
-  // The width of a run of the text, as the kept shaping gives it or measured now; the last text
-  // measured is remembered (a panel measures a new text when it checks it and when it paints it).
+  // The same for a run that is measured and drawn (placed from its right edge or centre): a text
+  // asked for the first time is shaped once for both, and held until another such text is
+  // shaped, instead of measured and then drawn as it comes (two shapings).
+  const TShaped& GetMeasured(const String& text, const QFont& font);
+  // The width of a run of the text, as the kept shaping gives it; a text not kept is shaped now
+  // and held as GetMeasured holds it (a panel measures a new text when it checks it and when it
+  // paints it, and then draws it).
   int Width(const String& text, const QFont& font);
   std::size_t Size() const { return FRecent.size() + FOlder.size(); }
 
@@ -44,7 +49,7 @@ private:
   struct TKey {
     String Text;
     QFont Font;
-    std::size_t Hash;
+    std::size_t Hash = 0;
     bool operator==(const TKey& other) const { return Hash == other.Hash && Text == other.Text && Font == other.Font; }
   };
   struct TKeyHash {
@@ -52,15 +57,20 @@ private:
   };
   using TMap = std::unordered_map<TKey, std::unique_ptr<TShaped>, TKeyHash>;
   const TShaped* Kept(const TKey& key);
+  // Whether the text was seen once before; if not, it is noted now.
+  bool SeenBefore(std::size_t hash);
   void MakeRoom();
+  // Keeps the text, shaped now unless it is the one held.
   const TShaped& Keep(TKey&& key);
+  // The text shaped and held but not kept: shaped now unless it is the one held already.
+  const TShaped& Held(TKey&& key);
   TMap FRecent;
   TMap FOlder;
   // Hashes of the texts seen once and not kept; a text whose hash another shares is kept at once.
   std::unordered_set<std::size_t> FSeenOnce;
-  struct TMeasured {
-    String Text;
-    QFont Font;
-    int Width = 0;
-  } FLastMeasured;
+  // The last text shaped while new to the cache, for its measure and its drawing.
+  struct THeld {
+    TKey Key;
+    std::unique_ptr<TShaped> Shaped;
+  } FHeld;
 };

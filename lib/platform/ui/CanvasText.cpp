@@ -332,11 +332,11 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   if (KeepsShaped(FPainter, text, measured)) {
     // A text that drawText draws alike is kept from the second time it comes; one it draws
     // otherwise is kept at once, so that it always looks the same.
-    const TShapedTextCache::TShaped* kept = KeepsShaped(FPainter, text, false)
-                                                ? ShapedTexts().GetIfSeenBefore(text, font)
-                                                : &ShapedTexts().Get(text, font);
+    const TShapedTextCache::TShaped* kept = !KeepsShaped(FPainter, text, false) ? &ShapedTexts().Get(text, font)
+                                            : measured ? &ShapedTexts().GetMeasured(text, font)
+                                                       : ShapedTexts().GetIfSeenBefore(text, font);
     if (kept) shaped = &kept->Layout;
-    if (measured) w = kept ? kept->Width : ShapedTexts().Width(text, font);
+    if (measured) w = kept->Width;
   } else if (measured) {
     w = fm.horizontalAdvance(text);
   }
