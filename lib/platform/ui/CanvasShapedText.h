@@ -30,8 +30,8 @@ public:
   const TShaped& Get(const String& text, const QFont& font);
   // The same, but a text asked for the first time is only noted: null is returned, and it is
   // shaped and kept when it comes again. Most texts of a window come again and again (a cell's
-  // values), while one that comes once (a counter) costs less drawn and measured as it comes
-  // than shaped for keeping.
+  // values), while one that comes once and is drawn from its left edge costs less drawn as it
+  // comes than shaped for keeping.
   const TShaped* GetIfSeenBefore(const String& text, const QFont& font);
   // The same for a run that is measured and drawn (placed from its right edge or centre): a text
   // asked for the first time is shaped once for both, and held until another such text is

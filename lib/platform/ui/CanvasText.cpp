@@ -331,12 +331,13 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   const bool measured = (FTextAlign & TA_RIGHT) != 0;  // TA_CENTER includes TA_RIGHT
   if (KeepsShaped(FPainter, text, measured)) {
     // A text that drawText draws alike is kept from the second time it comes; one it draws
-    // otherwise is kept at once, so that it always looks the same.
-    const TShapedTextCache::TShaped* kept = !KeepsShaped(FPainter, text, false) ? &ShapedTexts().Get(text, font)
-                                            : measured ? &ShapedTexts().GetMeasured(text, font)
-                                                       : ShapedTexts().GetIfSeenBefore(text, font);
-    if (kept) shaped = &kept->Layout;
-    if (measured) w = kept->Width;
+    // otherwise is kept at once, so that it always looks the same. A measured text new to the
+    // cache is drawn from the shaping its width came from.
+    const TShapedTextCache::TShaped* run = !KeepsShaped(FPainter, text, false) ? &ShapedTexts().Get(text, font)
+                                           : measured ? &ShapedTexts().GetMeasured(text, font)
+                                                      : ShapedTexts().GetIfSeenBefore(text, font);
+    if (run) shaped = &run->Layout;
+    if (measured) w = run->Width;
   } else if (measured) {
     w = fm.horizontalAdvance(text);
   }
