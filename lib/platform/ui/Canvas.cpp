@@ -30,9 +30,9 @@ struct TCanvas::SavedState {
   TSize WindowExt, ViewportExt;
 };
 
-namespace {
-
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+
+namespace {
 
 TRect Normalized(TRect r) {
   if (r.Left > r.Right) std::swap(r.Left, r.Right);
@@ -346,7 +346,7 @@ bool TCanvas::RectVisible(const TRect& r) const {
 
 bool TCanvas::RectWhollyVisible(const TRect& r) const {
   const TRect d = MapRect(r);
-  const QRegion wanted(QRect(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top));
+  const QRegion wanted(ToQRect(d));
   // Drawing reaches the canvas's own clip within the owner's: a pixel outside either is missed.
   return (!FClip || wanted.subtracted(FClip->Qt()).isEmpty()) &&
          (!FBaseClip || wanted.subtracted(FBaseClip->Qt()).isEmpty());

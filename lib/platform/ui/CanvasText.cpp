@@ -207,11 +207,11 @@ void TCanvas::DrawTextRun(int x, int y, const String& text, int underlineIndex, 
   QPainter* p = Prepare();
   if (!p) return;
   p->save();
-  if (clip) p->setClipRect(QRect(devClip.Left, devClip.Top, devClip.Right - devClip.Left, devClip.Bottom - devClip.Top),
+  if (clip) p->setClipRect(ToQRect(devClip),
                            p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   if (opaque) {
     TRect o = opaqueRect ? MapRect(*opaqueRect) : cell;
-    p->fillRect(QRect(o.Left, o.Top, o.Right - o.Left, o.Bottom - o.Top), ColorToQColor(GetBkColor()));
+    p->fillRect(ToQRect(o), ColorToQColor(GetBkColor()));
   }
   p->setFont(f);
   p->setPen(ColorToQColor(FFont->GetColor()));
@@ -266,7 +266,7 @@ void TCanvas::RotatedTextOut(int x, int y, int escapement, const String& text, c
   if (!p) return;
   p->save();
   auto restore = Finally([&] { p->restore(); });
-  if (clip) p->setClipRect(QRect(devClip.Left, devClip.Top, devClip.Width(), devClip.Height()),
+  if (clip) p->setClipRect(ToQRect(devClip),
                            p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   p->translate(origin.X, origin.Y);
   // Escapements turn counter-clockwise on a screen whose y axis points down.
@@ -319,7 +319,7 @@ bool TCanvas::ExtTextOut(int x, int y, UINT options, const TRect* r, const Strin
   if (opaqueRect) {
     TRect d = MapRect(*r);
     if (Recording()) Record("FillRect " + DeviceRectText(d) + " color=" + ColorHexText(GetBkColor()));
-    const QRect box(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top);
+    const QRect box = ToQRect(d);
     const QColor color = ColorToQColor(GetBkColor());
     if (!FilledAlready(box, color.rgba()))
       if (QPainter* p = Prepare()) p->fillRect(box, color);

@@ -619,6 +619,8 @@ void AddGraphicResourceFolder(const String& folder);
 /// Converts a colour (system colours resolved) to a Qt colour.
 class QColor;
 QColor ColorToQColor(TColor color);
+/// The same rectangle as Qt gives it (left, top, width, height).
+QRect ToQRect(const TRect& r);
 TColor QColorToColor(const QColor& color);
 /// "#RRGGBB" of a colour (system colours resolved), as the call recorder writes colours.
 String ColorHexText(TColor color);
