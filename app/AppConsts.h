@@ -64,6 +64,10 @@ constexpr const char* SCannotReadFile = "Не могу прочитать фай
 constexpr const char* SCannotWriteFile = "Не могу записать файл %1: %2";
 // %1 the path, %2 what it is instead (a FIFO would block the start-up for ever).
 constexpr const char* SNotRegularFile = "Файл \"%1\" не может быть открыт: это не обычный файл, а %2";
+// The configured port's entry of "SerialComm.txt" names no device: %1 that file, %2 the port.
+constexpr const char* SEmptySerialCommEntry =
+    "В файле %1 у порта %2 не указано устройство (пустая запись \"%2=\"), поэтому порт %2 из Config.txt "
+    "не найден. Config.txt не изменен.";
 constexpr const char* SNoComPorts = "В системе не зарегистрировано ни одного COM-порта для связи с устройством!";
 constexpr const char* SAccessCaption = "Ввод пароля";
 constexpr const char* SAccessPrompt = "Введите код уровня доступа";

@@ -11,11 +11,13 @@
 #include "classes/Strings.h"
 #include "db/Fields.h"
 #include "grid/memtable/MemTableEh.h"
+#include "serial/ComPorts.h"
 #include "system/Exceptions.h"
 #include "system/FileReadError.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,16 @@ bool Retry(TRead read, int calls) {
   for (int i = 0; i < calls; ++i)
     if (read() == kBlockDone) return true;
   return false;
+}
+
+// A box naming the configured port's entry of "SerialComm.txt" when it names no device (the port
+// is then missing for that reason); whether there was one.
+bool NameEmptySerialCommEntry(const TComPortSources& sources, const String& serialCommPath, const std::string& portName) {
+  const std::vector<std::string> empty = EmptySerialCommEntries(sources);
+  if (std::find(empty.begin(), empty.end(), portName) == empty.end()) return false;
+  ShowBox(Utf8(SEmptySerialCommEntry).arg(serialCommPath, String::fromStdString(portName)), Utf8(SCapError),
+          MB_OK | MB_ICONWARNING);
+  return true;
 }
 
 }  // namespace
@@ -133,17 +145,21 @@ void TFMain::StartUp() {
       ShowBox(Utf8(SNoComPorts), Utf8(SCapError), MB_OK | MB_ICONERROR);
       ExitProgram(0);
     }
+    // The user's port stays in the file when only an empty entry hides it: the program takes
+    // the one other port for this run, and the user's choice from the box is written as ever.
+    const bool emptyEntry = NameEmptySerialCommEntry(FComPortSources, serialComm, portName);
     if (ports.size() == 1) {
       int number = 0;
       if (ScanPortNumber(ports.front(), number)) Link().PortNumber = number;
+      if (!emptyEntry) WritePort(configPath, Link().PortNumber);
     } else {
       assert(FSelCOM != nullptr);
       FSelCOM->ListBox1->GetItems()->Clear();
       for (const std::string& port : ports) FSelCOM->ListBox1->GetItems()->Add(String::fromStdString(port));
       SetHourglass(false);
       FSelCOM->ShowModal();
+      WritePort(configPath, Link().PortNumber);
     }
-    WritePort(configPath, Link().PortNumber);
   }
 
   FLev0 = config.Lev0;

@@ -26,6 +26,10 @@ void LogLine(const String& caption, const String& text) {
 
 }  // namespace
 
+void LogEveryMessageBox() {
+  if (!HasMessageBoxLog()) SetMessageBoxLog(LogLine);
+}
+
 void ExitProgram(int code) {
   if (!ExitHandler()) std::exit(code);
   ExitHandler()(code);
@@ -35,12 +39,12 @@ void ExitProgram(int code) {
 void SetExitHandler(std::function<void(int)> handler) { ExitHandler() = std::move(handler); }
 
 int ShowBox(const String& text, const String& caption, int flags) {
-  LogLine(caption, text);
+  LogEveryMessageBox();
   return MessageBox(nullptr, text, caption, flags);
 }
 
 void ShowMessageLogged(const String& text) {
-  LogLine(Application ? Application->GetTitle() : String(), text);
+  LogEveryMessageBox();
   ShowMessage(text);
 }
 

@@ -91,8 +91,11 @@ enum class TWriteScope {
                     // and sensor data in "BD.mdb": level 0 only
 };
 
-// Every message box of the program goes through these: the box, and one line
-// "caption: text" on standard error so that a run from a terminal leaves a trace.
+// Every message box of the program, whoever shows it (these two, the component library, the
+// application's exception box), leaves one line "caption: text" on standard error once this is
+// called, so that a run from a terminal leaves a trace. The start-up calls it first; the two
+// below call it too.
+void LogEveryMessageBox();
 int ShowBox(const String& text, const String& caption, int flags);
 void ShowMessageLogged(const String& text);
 

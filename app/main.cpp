@@ -6,26 +6,21 @@
 // the main window's start-up; the message loop. An exception that escapes is shown in the
 // exception box (and written to standard error like every box of the program).
 #include "app/Main1.h"
+#include "app/MainServices.h"
 #include "app/ProgramWindows.h"
 #include "system/Exceptions.h"
 
-#include <cstdio>
-
 namespace {
 
-void ShowEscapedException(const std::exception& e) {
-  const auto* ex = dynamic_cast<const Exception*>(&e);
-  const String text = ex ? ex->GetMessage() : String::fromUtf8(e.what());
-  std::fprintf(stderr, "%s: %s\n", Application->GetTitle().toUtf8().constData(), text.toUtf8().constData());
-  std::fflush(stderr);
-  Application->ShowException(e);
-}
+// The exception box, written to standard error like every box of the program.
+void ShowEscapedException(const std::exception& e) { Application->ShowException(e); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const TApplicationHost host(argc, argv, QStringLiteral("station-monitor"));
   InitializeForms();
+  LogEveryMessageBox();
   Screen->SetCursor(crHourGlass);
   try {
     CreateProgramWindows();

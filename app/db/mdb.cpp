@@ -2,11 +2,14 @@
 // calculated field.
 #include "app/db/mdb.h"
 
+#include "app/AppConsts.h"
+#include "app/MainServices.h"
 #include "app/db/mdbConsts.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "db/DBRegister.h"
 #include "db/Fields.h"
+#include "ui/Dialogs.h"
 
 #include <cassert>
 
@@ -76,6 +79,10 @@ void TDM::DataModuleCreate(TObject*) {
   ADOCon->Open();
   for (TADOTable* table : OpenOrder()) table->Open();
   LoadParamTables();
+  // Said where the user sees it: the settings window is not on the screen yet, and its status
+  // panel has room for one line.
+  const String missing = MissingValuesReport();
+  if (!missing.isEmpty()) ShowBox(missing, String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING);
 }
 
 void TDM::tProtCalcFields(TDataSet* dataSet) {

@@ -19,6 +19,15 @@
 
 class TCustomRadioGroup;
 
+/// A row of a description table that the settings window needs and "BD.mdb" does not give
+/// whole: missing altogether, or with these needed columns empty.
+struct TMissingReference {
+  String Table;
+  String Row;  // the designation
+  bool RowMissing = false;
+  QStringList Columns;
+};
+
 class TDM : public TDataModule {
   Q_GADGET PUBLISHED_CLASS
 
@@ -69,6 +78,9 @@ public:
   /// What the last LoadParamTables needed and the database did not give, one text a value
   /// (table, row and column), in the order met; also written to standard error.
   const QStringList& MissingValues() const { return FMissingValues; }
+  /// The same as the start-up's box says it: one line a table naming its rows and their empty
+  /// columns; empty when nothing is missing.
+  String MissingValuesReport() const;
 
 private:
   void BindComponents();
@@ -80,6 +92,7 @@ private:
   String FLinkInitString;         // "Provider" of the data-link file, only while connecting
   bool FLinkWritten = false;      // "Connect.udl" is written at most once per start
   QStringList FMissingValues;
+  QList<TMissingReference> FMissingReferences;
 };
 
 /// The data module, set when the start-up creates it.

@@ -11,6 +11,9 @@ inline constexpr const char* SCannotFindFile = "Не могу найти фай�
 // first point, two after the second; the text reads so on purpose).
 inline constexpr const char* SCannotRecreateFile = "Не могу создать файл.";
 inline constexpr const char* SCannotRecreateFileTail = ".  Устраните причины мешающие его создать!";
+// A file of the folder that cannot be created: %1 its path, %2 why (what stands there instead, or
+// the system's reason).
+inline constexpr const char* SCannotCreateFileReason = "Не могу создать файл %1: %2";
 // The data-link file was written afresh and still does not name the database: %1 the database path.
 inline constexpr const char* SLinkCannotNameDatabase =
     "Файл Connect.udl не удается настроить на базу данных %1: путь к папке программы содержит "
@@ -29,6 +32,13 @@ inline constexpr const char* SValueSkipped =
 // designation, %3 the column (empty); or (%1, %2) no row of that designation at all.
 inline constexpr const char* SReferenceValueEmpty = "BD.mdb: нет значения в таблице \"%1\", строка %2, поле \"%3\"";
 inline constexpr const char* SReferenceRowMissing = "BD.mdb: в таблице \"%1\" нет строки %2";
+// The start-up's box of the same: the head, then one line a table (%1) with its rows (%2, each
+// "%1 (нет строки)" or "%1 (пусто: <columns>)", separated by "; ").
+inline constexpr const char* SMissingValuesBox =
+    "В BD.mdb нет значений, нужных окну конфигурации ТУ; эти параметры останутся пустыми:";
+inline constexpr const char* SMissingValuesTable = "таблица \"%1\": %2";
+inline constexpr const char* SMissingRowItem = "%1 (нет строки)";
+inline constexpr const char* SEmptyColumnsItem = "%1 (пусто: %2)";
 
 // ---- the data-link file and its scratch copy ----
 inline constexpr const char* SLinkFileName = "Connect.udl";

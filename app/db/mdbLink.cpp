@@ -6,16 +6,23 @@
 // so a folder whose path holds a ';' or a character outside that code page can never match: the
 // link is therefore written at most once per start, and a second mismatch ends the start-up with
 // a message instead of rewriting the file without end.
+//
+// The data source is checked as the connection will read it (with the connection string's own
+// parser, quotes honoured): a quoted value hiding a second "Data Source" cannot pass the check and
+// then open another file. The scratch file's line-per-piece reading must name the database too,
+// as it always had to. Both files are written only as regular files of the folder: a symbolic
+// link under either name is never followed (a dangling "Connect.udl" link would otherwise create
+// its target, and "Temp.txt" would overwrite whatever it points at).
 #include "app/db/mdb.h"
 
 #include "app/AppConsts.h"
 #include "app/MainServices.h"
 #include "app/db/mdbConsts.h"
 #include "classes/IniFile.h"
-#include "classes/Streams.h"
 #include "classes/Strings.h"
 #include "sql/DatabaseFile.h"
 #include "system/Codec1251.h"
+#include "system/FolderFile.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
@@ -52,12 +59,18 @@ bool OpensForReading(const String& path) {
   }
 }
 
-// The whole file or, with the true reason (a full disk, say), an end of the start-up that leaves
-// no empty file behind.
-void WriteFileBytes(const String& path, const QByteArray& bytes) {
-  const TWholeFileWrite written = WriteWholeFile(path, bytes);
-  if (!written.Created) Fatal(Text(SCannotCreateFile).arg(path), MB_ICONERROR);
+// The whole file or, with the true reason (a link or folder in its place, a full disk), an end of
+// the start-up that leaves no empty file behind.
+void WriteFileBytes(const String& path, const QByteArray& bytes, bool mustBeNew) {
+  const TFolderFileWrite written = WriteFolderFile(path, bytes, mustBeNew);
+  if (!written.Created) Fatal(Text(MdbConsts::SCannotCreateFileReason).arg(path, written.Reason), MB_ICONERROR);
   if (!written.Reason.isEmpty()) Fatal(Text(SCannotWriteFile).arg(path, written.Reason), MB_ICONERROR);
+}
+
+// The data source the connection will open for the init string.
+String ConnectionDataSource(const String& initString) {
+  return ConnectionStringValue(Text(MdbConsts::SLinkProviderKey) + QLatin1Char('=') + initString,
+                               Text(MdbConsts::SLinkDataSourceKey));
 }
 
 }  // namespace
@@ -76,12 +89,13 @@ void TDM::ADOConBeforeConnect(TObject* sender) {
     FLinkInitString = link.ReadString(Text(MdbConsts::SLinkSection), Text(MdbConsts::SLinkProviderKey), String());
     // Compared exactly: file names are case-sensitive here, and a link matching only without
     // regard to case would connect to another file than the one checked above.
-    if (ScratchDataSource(folder) == database) break;
+    const bool scratchNamesDatabase = ScratchDataSource(folder) == database;
+    if (scratchNamesDatabase && ConnectionDataSource(FLinkInitString) == database) break;
     if (FLinkWritten) Fatal(Text(MdbConsts::SLinkCannotNameDatabase).arg(database), MB_ICONERROR);
-    DeleteFile(linkPath);
+    RemoveFolderFile(linkPath);
     WriteLinkFile(folder);
   }
-  DeleteFile(folder + Text(MdbConsts::SScratchFileName));
+  RemoveFolderFile(folder + Text(MdbConsts::SScratchFileName));
   connection->SetConnectionString(Text(MdbConsts::SLinkProviderKey) + QLatin1Char('=') + FLinkInitString);
 }
 
@@ -105,7 +119,7 @@ void TDM::WriteLinkFile(const String& folder) {
   AppendUtf16Le(bytes, Text(MdbConsts::SLinkHeader) + lineEnd);
   AppendUtf16Le(bytes, ThroughCodePage(Text(MdbConsts::SLinkComment) + lineEnd));
   AppendUtf16Le(bytes, ThroughCodePage(initString + lineEnd));
-  WriteFileBytes(linkPath, bytes);
+  WriteFileBytes(linkPath, bytes, false);
   // This one box has no icon; intended.
   if (!OpensForReading(linkPath))
     Fatal(Text(MdbConsts::SCannotRecreateFile) + linkPath + Text(MdbConsts::SCannotRecreateFileTail), MB_OK);
@@ -126,14 +140,14 @@ String TDM::ScratchDataSource(const String& folder) {
     text += piece + QLatin1Char('\r');
     piece.clear();
   }
-  WriteFileBytes(scratchPath, StringToCp1251(text));
-  QByteArray written;
-  try {
-    written = ReadFileBytes(scratchPath);
-  } catch (const Exception&) {
-    Fatal(Text(SCannotCreateFile).arg(scratchPath), MB_ICONERROR);
-  }
-  // Read as the single-byte text it is, whatever other encoding its bytes might also pass for.
+  // Created anew: a leftover scratch file (or a link under its name) goes first, and the new
+  // file is created exclusively, so nothing that stood there is ever written through.
+  RemoveFolderFile(scratchPath);
+  const QByteArray written = StringToCp1251(text);
+  WriteFileBytes(scratchPath, written, true);
+  // Read as the single-byte text the file holds, whatever other encoding its bytes might also
+  // pass for; taken from the bytes just written rather than reopened by name, which a link put
+  // there meanwhile could redirect.
   TStringList lines;
   for (const String& line : Cp1251ToString(written).split(QLatin1Char('\r'))) lines.Add(line);
   TMemIniFile scratch{String()};

@@ -17,6 +17,7 @@
 #include "system/ShownText.h"
 #include "ui/ExtCtrls.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -119,25 +120,37 @@ TField* ParamField(TDataSet* table, const char* prefix, int k) {
 }
 
 // The values the settings window needs and the database does not give (a row missing, or a
-// needed column of a row empty), each named by table, row (designation) and column.
+// needed column of a row empty), each named by table, row (designation) and column; also kept
+// by table and row for the start-up's box.
 class TMissingValues {
 public:
-  explicit TMissingValues(QStringList& list) : FList(list) {}
+  TMissingValues(QStringList& list, QList<TMissingReference>& references) : FList(list), FReferences(references) {}
   // Column of the current row of source, when it is empty.
   void CheckColumn(TDataSet* source, const char* column) {
     if (!source->FieldByName(Column(column))->IsNull()) return;
-    FList << Text(MdbConsts::SReferenceValueEmpty)
-                 .arg(source->PSGetTableName(), ShownText(DesignationOf(source)), Column(column));
+    const String row = ShownText(DesignationOf(source));
+    FList << Text(MdbConsts::SReferenceValueEmpty).arg(source->PSGetTableName(), row, Column(column));
+    Reference(source->PSGetTableName(), row).Columns << Column(column);
   }
   // The listed designations that no row of source had.
   void CheckRows(TDataSet* source, std::initializer_list<const char*> designations, const QSet<String>& found) {
-    for (const char* listed : designations)
-      if (!found.contains(String::fromLatin1(listed)))
-        FList << Text(MdbConsts::SReferenceRowMissing).arg(source->PSGetTableName(), String::fromLatin1(listed));
+    for (const char* listed : designations) {
+      if (found.contains(String::fromLatin1(listed))) continue;
+      FList << Text(MdbConsts::SReferenceRowMissing).arg(source->PSGetTableName(), String::fromLatin1(listed));
+      Reference(source->PSGetTableName(), String::fromLatin1(listed)).RowMissing = true;
+    }
   }
 
 private:
+  TMissingReference& Reference(const String& table, const String& row) {
+    for (TMissingReference& reference : FReferences)
+      if (reference.Table == table && reference.Row == row) return reference;
+    FReferences.append({table, row, false, {}});
+    return FReferences.last();
+  }
+
   QStringList& FList;
+  QList<TMissingReference>& FReferences;
 };
 
 // Names, values and hints of one description table into its target table(s): the row with the
@@ -266,7 +279,8 @@ void TDM::LoadParamTables() { LoadParamTables(FindForm("FMain"), FindForm("FFlas
 
 void TDM::LoadParamTables(TComponent* mainForm, TComponent* settingsForm) {
   FMissingValues.clear();
-  TMissingValues missing(FMissingValues);
+  FMissingReferences.clear();
+  TMissingValues missing(FMissingValues, FMissingReferences);
   CopySensorLimits(tParZ2, TargetTable(mainForm, "mtDT"));
   CopyParameters(tKorIzm, {TargetTable(settingsForm, "mtKorIzm"), TargetTable(settingsForm, "mtKorIzm2")},
                  {"FlCorAddI", "FlCorMulI", "FlCorAddU", "FlCorMulU", "FlCorMulP", "FlCorAddT", "FlCorMulT"}, missing);
@@ -289,4 +303,23 @@ void TDM::LoadParamTables(TComponent* mainForm, TComponent* settingsForm) {
   WriteUpperLevelCoefficients(TargetTable(settingsForm, "mtKfVU"));
   ClearInformationHints(TargetTable(settingsForm, "mtInf"));
   for (const String& line : FMissingValues) std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+}
+
+String TDM::MissingValuesReport() const {
+  if (FMissingReferences.isEmpty()) return String();
+  // One line a table, its rows in the order met.
+  QStringList tables;
+  QMap<String, QStringList> rowsByTable;
+  for (const TMissingReference& reference : FMissingReferences) {
+    if (!rowsByTable.contains(reference.Table)) tables << reference.Table;
+    QStringList columns;
+    for (const String& column : reference.Columns) columns << QLatin1Char('"') + column + QLatin1Char('"');
+    rowsByTable[reference.Table] << (reference.RowMissing ? Text(MdbConsts::SMissingRowItem).arg(reference.Row)
+                                                          : Text(MdbConsts::SEmptyColumnsItem)
+                                                                .arg(reference.Row, columns.join(QStringLiteral(", "))));
+  }
+  String report = Text(MdbConsts::SMissingValuesBox);
+  for (const String& table : tables)
+    report += QLatin1Char('\n') + Text(MdbConsts::SMissingValuesTable).arg(table, rowsByTable[table].join(QStringLiteral("; ")));
+  return report;
 }

@@ -53,6 +53,10 @@ std::optional<unsigned> StoredCodeByte(TField* temperature) {
 String StoredText(TField* temperature) {
   if (temperature->IsNull())
     return SEmptyValue;
+  // A text or blob in the number column reads as NaN: the database says what it holds.
+  auto* table = dynamic_cast<TCustomADODataSet*>(temperature->GetDataSet());
+  if (table != nullptr && std::isnan(temperature->GetAsFloat()))
+    return table->StoredText(temperature);
   try {
     return temperature->GetAsString();
   } catch (const Exception&) {

@@ -170,6 +170,26 @@ TEST_F(TStartUpTest, TheOnlyPortIsTakenAndWrittenKeepingTheOtherLines) {
   EXPECT_TRUE(FMain->Timer1->GetEnabled()) << "the port was opened and read";
 }
 
+// An empty entry of the configured port is named; the user's port stays in "Config.txt" while
+// the one other port serves this run. A port the user chooses in the box is still written.
+TEST_F(TStartUpTest, AnEmptyEntryOfTheConfiguredPortIsNamedAndTheConfigurationKept) {
+  StartSim();
+  WriteSerialCommEntry(File("SerialComm.txt"), "COM5", "");
+  const std::string before = "[Options]\r\nPort=5\r\nPas=0\r\n";
+  WriteConfig(before);
+  ::testing::internal::CaptureStderr();
+  RunStartUp();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  const std::string box = "В файле " + File("SerialComm.txt") +
+                          " у порта COM5 не указано устройство (пустая запись \"COM5=\"), поэтому порт COM5 из "
+                          "Config.txt не найден. Config.txt не изменен.";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: " + box});
+  EXPECT_NE(log.find("Ошибка: " + box), std::string::npos) << log;
+  EXPECT_EQ(FMain->Link().PortNumber, 9) << "the only port serves this run";
+  EXPECT_EQ(ReadFile("Config.txt"), before);
+  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+}
+
 TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
   StartSim();
   RegisterPort(3, File("other-device"));

@@ -62,6 +62,21 @@ TEST_F(ComPortsTest, SerialCommEntriesAddAndReplaceNames) {
   EXPECT_EQ(FindComPortPath("COM7", Sources), "");
 }
 
+// An entry that names no device adds no port; it is told apart so that the program can name it.
+TEST_F(ComPortsTest, EntriesThatNameNoDeviceAreListedByTheirPortName) {
+  std::ofstream(Sources.SerialCommPath.c_str()) << "[Other]\r\nCOM4=\r\n"
+                                                   "[SerialComm]\r\n"
+                                                   "com9 =  \r\n"
+                                                   "COM12=/dev/pts/3\r\n"
+                                                   "COMX=\r\n"
+                                                   "COM0=\r\n"
+                                                   "COM6=\r\n";
+  EXPECT_EQ(EmptySerialCommEntries(Sources), (std::vector<std::string>{"COM6", "COM9"}));
+  EXPECT_EQ(FindComPortPath("COM9", Sources), "");
+  Sources.SerialCommPath = Dir.File("missing.txt");
+  EXPECT_TRUE(EmptySerialCommEntries(Sources).empty());
+}
+
 TEST_F(ComPortsTest, WritingAnEntryKeepsEverythingElse) {
   const std::string path = Sources.SerialCommPath;
   std::ofstream(path.c_str()) << "[Other]\r\nkey=value\r\n\r\n[SerialComm]\r\n; comment\r\ncom9=/dev/old\r\n"

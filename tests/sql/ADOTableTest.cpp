@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 namespace {
 
 const char* const kSchema = R"(
@@ -466,6 +469,60 @@ TEST_F(ADOTableTest, NamesThatLookLikePlaceholdersKeepTheirValuesApart) {
   for (const String& name : names) table->FieldByName(name)->SetAsString(name);
   table->Post();
   EXPECT_EQ(Sqlite3Tool(FPath, select + QStringLiteral("2")), names.join(QLatin1Char(',')));
+}
+
+}  // namespace
+
+namespace {
+
+// A text or blob in a number column reads as no number (NaN), never as SQLite's 0; the value
+// as stored is at hand for a message, and editing another column of the row leaves it as it is.
+TEST_F(ADOTableTest, ATextOrBlobInANumberColumnReadsAsNoNumberAndKeepsItsValue) {
+  Tool("UPDATE \"Точки\" SET \"Значение\" = 'abc' WHERE \"Ключ\" = 1;"
+       "UPDATE \"Точки\" SET \"Значение\" = X'00FF98' WHERE \"Ключ\" = 2");
+  TADOTable* points = Table("Точки");
+  points->Open();
+  TField* value = points->FieldByName(QStringLiteral("Значение"));
+  struct TCase {
+    int Key;
+    bool NoNumber;
+    const char* Stored;
+  } cases[] = {{1, true, "abc"}, {2, true, "X'00FF98'"}, {4, false, "4.0"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ASSERT_TRUE(points->Locate(QStringLiteral("Ключ"), Variant(c.Key), {}));
+    EXPECT_EQ(std::isnan(value->GetAsFloat()), c.NoNumber);
+    EXPECT_EQ(points->StoredText(value), QString::fromUtf8(c.Stored));
+  }
+  for (int key : {1, 2}) {
+    ASSERT_TRUE(points->Locate(QStringLiteral("Ключ"), Variant(key), {}));
+    points->Edit();
+    points->FieldByName(QStringLiteral("Тип"))->SetAsString(QStringLiteral("Z"));
+    points->Post();
+  }
+  EXPECT_EQ(Tool("SELECT \"Тип\", typeof(\"Значение\"), quote(\"Значение\") FROM \"Точки\" WHERE \"Ключ\" <= 2"),
+            QString::fromUtf8("Z|text|'abc'\nZ|blob|X'00FF98'"));
+}
+
+// A file moved over the open database: the next write names that, not a read-only file.
+TEST_F(ADOTableTest, AWriteAfterTheFileWasReplacedSaysSo) {
+  TADOTable* points = Table("Точки");
+  points->Open();
+  const String replacement = FDir.filePath(QStringLiteral("new.mdb"));
+  MakeSQLiteFile(replacement, QString::fromUtf8(kSchema));
+  ASSERT_EQ(::rename(replacement.toUtf8().constData(), FPath.toUtf8().constData()), 0);
+  points->Edit();
+  points->FieldByName(QStringLiteral("Тип"))->SetAsString(QStringLiteral("Z"));
+  try {
+    points->Post();
+    ADD_FAILURE() << "the write went to a file no longer under its name";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.GetMessage().startsWith(QString::fromUtf8("Файл базы данных \"%1\" заменен или удален").arg(FPath)))
+        << e.GetMessage().toStdString();
+    EXPECT_FALSE(e.GetMessage().contains(QString::fromUtf8("только для чтения"))) << e.GetMessage().toStdString();
+  }
+  points->Cancel();
+  EXPECT_EQ(Tool("SELECT count(*) FROM \"Точки\" WHERE \"Тип\" = 'Z'"), QStringLiteral("0"));
 }
 
 }  // namespace

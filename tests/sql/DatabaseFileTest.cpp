@@ -18,9 +18,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -480,3 +482,54 @@ TEST_F(DatabaseFileTest, AJetFileThatMakesTheReaderLoopIsStoppedAtTheTimeLimitAn
   EXPECT_EQ(FileBytes(path), before);
   EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("BD.mdb")});
 }
+
+namespace {
+
+// Another program's connection holding the file's exclusive lock (same file, own connection).
+class TLockHolder {
+public:
+  explicit TLockHolder(const String& path) {
+    EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &FDb), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(FDb, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~TLockHolder() { Release(); }
+  TLockHolder(const TLockHolder&) = delete;
+  TLockHolder& operator=(const TLockHolder&) = delete;
+  void Release() {
+    if (FDb == nullptr) return;
+    sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(FDb);
+    FDb = nullptr;
+  }
+
+private:
+  sqlite3* FDb = nullptr;
+};
+
+// A lock another program holds is waited for as the connection waits; one held past that wait is
+// named as the file being in use, never as damage.
+TEST_F(DatabaseFileTest, ALockedFileIsWaitedForAndThenNamedAsInUse) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("BD.mdb"));
+  MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1);"));
+  {
+    TLockHolder holder(path);
+    std::thread release([&holder] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      holder.Release();
+    });
+    EXPECT_NO_THROW(PrepareDatabaseFile(path)) << "the lock was let go within the wait";
+    release.join();
+  }
+  TLockHolder holder(path);
+  try {
+    PrepareDatabaseFile(path);
+    ADD_FAILURE() << "a locked file passed the check";
+  } catch (const EDatabaseFileError& e) {
+    EXPECT_EQ(e.GetMessage(), QString::fromUtf8("Файл базы данных \"%1\" не может быть открыт: файл занят другой "
+                                                "программой (database is locked)")
+                                  .arg(path));
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "ui/Buttons.h"
 #include "ui/Clipboard.h"
 #include "ui/ComCtrls.h"
+#include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
@@ -496,6 +497,29 @@ TEST_F(Dialogs, HandleExceptionShowsTheMessageWithAFullStopAndIgnoresAbort) {
   EXPECT_EQ(q.Requests[0].Text, "Неверное число.");
   EXPECT_EQ(q.Requests[0].Caption, "Станция");
   EXPECT_EQ(q.Requests[0].Flags, MB_OK | MB_ICONSTOP);
+}
+
+// An installed log hears every box as it is asked, the exception box and the input boxes' prompts
+// aside: message boxes, dialogs and messages alike.
+TEST_F(Dialogs, EveryMessageBoxReachesTheInstalledLog) {
+  std::vector<std::pair<String, String>> logged;
+  SetMessageBoxLog([&logged](const String& caption, const String& text) { logged.emplace_back(caption, text); });
+  auto uninstall = Finally([] { SetMessageBoxLog({}); });
+  EXPECT_TRUE(HasMessageBoxLog());
+  TDialogAnswerQueue q;
+  for (int i = 0; i < 4; ++i) q.Push(mrOk);
+  q.Push(mrOk, "x");
+  Application->SetTitle("Станция");
+  MessageBox(nullptr, "Текст", "Ошибка", MB_OK);
+  MessageDlg("Удалить?", mtConfirmation, mbOKCancel, 0);
+  ShowMessage("Готово");
+  Application->HandleException(nullptr, EConvertError("Неверное число"));
+  InputBox("Доступ", "Введите код", "");
+  const std::vector<std::pair<String, String>> expected = {{"Ошибка", "Текст"},
+                                                           {"Подтверждение", "Удалить?"},
+                                                           {"Станция", "Готово"},
+                                                           {"Станция", "Неверное число."}};
+  EXPECT_EQ(logged, expected);
 }
 
 using Hints = FormsFixture;

@@ -97,6 +97,16 @@ std::vector<TComPort> ListComPorts(const TComPortSources& sources) {
   return ports;
 }
 
+std::vector<std::string> EmptySerialCommEntries(const TComPortSources& sources) {
+  std::vector<std::string> names;
+  for (const auto& [key, value] : ReadSerialCommEntries(sources.SerialCommPath)) {
+    const int n = ParseComNumber(key);
+    if (n > 0 && value.empty())
+      names.push_back("COM" + std::to_string(n));
+  }
+  return names;
+}
+
 std::string FindComPortPath(const std::string& name, const TComPortSources& sources) {
   for (const auto& port : ListComPorts(sources))
     if (port.Name == name)

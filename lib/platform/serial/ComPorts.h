@@ -23,6 +23,10 @@ struct TComPortSources {
 
 std::vector<TComPort> ListComPorts(const TComPortSources& sources = {});
 
+// Names "COMn" of the entries of "SerialComm.txt" that name no device ("COM9="): such an entry
+// adds no port, and a program that looks for that port can say why it is missing.
+std::vector<std::string> EmptySerialCommEntries(const TComPortSources& sources = {});
+
 // Device path of the port named name ("COM9"), exact and case-sensitive as the program compares
 // port names; empty when no such port is listed.
 std::string FindComPortPath(const std::string& name, const TComPortSources& sources = {});

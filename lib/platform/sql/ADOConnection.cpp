@@ -16,6 +16,8 @@
 namespace {
 
 // Splits "Key=Value;Key2="quoted;value";..." into pairs; quotes (" or ') protect ';'.
+// Everything that reads a connection string reads it here, so that a check of a value and the
+// connection that uses it can never see two different values.
 QList<QPair<String, String>> ParseConnectionString(const String& text) {
   QList<QPair<String, String>> pairs;
   int i = 0;
@@ -72,10 +74,14 @@ void TADOConnection::SetConnectionString(const String& value) {
   FConnectionString = value;
 }
 
-String TADOConnection::ConnectionStringValue(const String& key) const {
-  for (const auto& pair : ParseConnectionString(FConnectionString))
+String ConnectionStringValue(const String& connectionString, const String& key) {
+  for (const auto& pair : ParseConnectionString(connectionString))
     if (pair.first.compare(key, Qt::CaseInsensitive) == 0) return pair.second;
   return String();
+}
+
+String TADOConnection::ConnectionStringValue(const String& key) const {
+  return ::ConnectionStringValue(FConnectionString, key);
 }
 
 String TADOConnection::GetProvider() const { return ConnectionStringValue(QStringLiteral("Provider")); }
@@ -144,7 +150,7 @@ void TADOConnection::DoConnect() {
     DatabaseError(String::fromUtf8(SqlConsts::SCannotOpenDatabase).arg(fileName, reason), this);
   }
   // Others may use the file at the same time (share deny none): wait for their locks.
-  sqlite3_busy_timeout(handle, 10000);
+  sqlite3_busy_timeout(handle, kDatabaseBusyTimeoutMs);
   sqlite3_extended_result_codes(handle, 1);
   // "name" is always a name: a misspelt column must fail, not turn into a text constant.
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

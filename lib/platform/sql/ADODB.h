@@ -47,6 +47,11 @@ enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStat
 enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
 enum TCursorLocation { clUseServer, clUseClient };
 
+/// A value of a connection string ("Provider", "Data Source", ...; the first of that key, which
+/// compares without regard to case), without its quotes; empty when absent. Quoted values (" or ')
+/// may hold ';' and '='. TADOConnection reads its own string with it.
+String ConnectionStringValue(const String& connectionString, const String& key);
+
 /// Registers TADOConnection, TADOTable and TADOQuery with the class registry (done once;
 /// calling it again does nothing). Form resources create the classes by these names.
 void RegisterADOClasses();
@@ -197,6 +202,10 @@ public:
 
   /// Reads the rows again from the database, keeping the current record when it still exists.
   void Requery();
+  /// The current record's value of a data field as the database holds it, for messages (a value
+  /// its field cannot show, such as a text in a number column): a blob as X'..' in hex, anything
+  /// else as its text; empty without a stored row.
+  String StoredText(TField* field);
 
   // ---- TDataSet ----
   int GetRecordCount() const override;

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 using namespace DBConsts;
 #include "db/DBErrors.h"
 #include "db/Fields.h"
@@ -21,8 +23,13 @@ namespace {
 const char* const kRowCannotBeLocated =
     "Row cannot be located for updating. Some values may have been changed since it was last read.";
 
+bool IsNaN(const Variant& v) { return v.VarType() == varDouble && std::isnan(v.ToDouble()); }
+
 bool Differs(const Variant& a, const Variant& b) {
   if (a.IsClear() || b.IsClear()) return a.IsClear() != b.IsClear();
+  // A number column holding no number (a text, a blob) reads as NaN on both sides; it is
+  // unchanged, and must not be written back (SQLite would store NaN as NULL).
+  if (IsNaN(a) || IsNaN(b)) return IsNaN(a) != IsNaN(b);
   if (a.IsStr() || b.IsStr()) return a.ToString() != b.ToString();
   if (a.IsArray() || b.IsArray()) return true;
   return VarCompareValue(a, b) != vrEqual;
@@ -47,6 +54,23 @@ bool TCustomADODataSet::ReadRowByKey(const Variant& key, QVector<Variant>& value
   values.resize(FColumns.size());
   for (int i = 0; i < FColumns.size(); ++i) values[i] = statement.Column(i, FColumns[i].DataType);
   return true;
+}
+
+String TCustomADODataSet::StoredText(TField* field) {
+  const int column = field->GetFieldNo() - 1;
+  RecBuf* current = CurrentRec();
+  if (column < 0 || column >= FColumns.size() || current == nullptr || UpdateTableName().isEmpty()) return String();
+  const int index = ViewIndexOf(current->RowId);
+  if (index < 0) return String();
+  const String name = SqlQuoteName(FColumns[column].Name);
+  // A blob as SQL writes it; the text of anything else.
+  const String sql = QStringLiteral("SELECT CASE typeof(") + name + QStringLiteral(") WHEN 'blob' THEN 'X''' || hex(") +
+                     name + QStringLiteral(") || '''' ELSE CAST(") + name + QStringLiteral(" AS TEXT) END FROM ") +
+                     SqlQuoteName(UpdateTableName()) + QStringLiteral(" WHERE ") + KeyColumnSql() +
+                     QStringLiteral(" = ?1");
+  TSqlStatement statement(Database(), sql, this);
+  statement.Bind(1, RowKey(*FView[size_t(index)]));
+  return statement.Step() ? statement.ColumnText(0) : String();
 }
 
 void TCustomADODataSet::InternalEdit() {

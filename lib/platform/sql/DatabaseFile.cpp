@@ -342,13 +342,17 @@ void CheckJetShape(const String& fileName) {
 bool IsWalFile(const THeader& header) { return header.Size >= 20 && header.Bytes[18] == 2 && header.Bytes[19] == 2; }
 
 void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) {
-  // Any failure here means the file cannot serve as the database: name it as damage.
-  const auto damaged = [&fileName](const String& reason) {
-    Fail(fileName, Text(SqlConsts::SReasonSQLiteDamaged).arg(reason));
-  };
   TSqliteHandle handle;
+  // A lock another program still holds after the connection's own wait is no damage: the file is
+  // in use. Any other failure means the file cannot serve as the database.
+  const auto damaged = [&fileName, &handle](const String& reason) {
+    const bool busy = handle.Db != nullptr && (sqlite3_errcode(handle.Db) & 0xFF) == SQLITE_BUSY;
+    Fail(fileName, Text(busy ? SqlConsts::SReasonInUse : SqlConsts::SReasonSQLiteDamaged).arg(reason));
+  };
   if (OpenPreparedDatabase(fileName, prepared, true, &handle.Db) != SQLITE_OK)
     damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  // Wait for another program's lock as the connection does.
+  sqlite3_busy_timeout(handle.Db, kDatabaseBusyTimeoutMs);
   TSqliteStatement check;
   if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK)
     damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));

@@ -24,6 +24,10 @@ public:
   explicit EDatabaseFileError(const String& message) : EDatabaseError(message) {}
 };
 
+/// How long a connection waits for another program's lock on the file before it gives up (the
+/// check of the file before the connection opens waits as long).
+inline constexpr int kDatabaseBusyTimeoutMs = 10000;
+
 enum TDatabaseFileFormat { dffMissing, dffEmpty, dffSQLite, dffJet, dffUnknown, dffUnreadable, dffSpecial };
 
 /// What the file's header says it is (reads at most the first 32 bytes). A file that is no

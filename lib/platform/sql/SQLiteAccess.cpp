@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace DBConsts;
 #include "db/DBErrors.h"
@@ -101,9 +102,13 @@ String SqlQuoteName(const String& name) {
 
 void RaiseSQLiteError(sqlite3* db, const TComponent* component, const String& sql) {
   const String message = String::fromUtf8(sqlite3_errmsg(db));
+  const String fileName = String::fromUtf8(sqlite3_db_filename(db, "main"));
+  // The file the connection has open is no longer the one under its name: another program moved
+  // a file over it, or removed it. SQLite then refuses writes as read-only, which is not the cause.
+  if (sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED)
+    DatabaseError(QString::fromUtf8(SqlConsts::SDatabaseReplaced).arg(fileName), component);
   if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_READONLY) {
     // SQLite's own text names neither the file nor why it is read-only.
-    const String fileName = String::fromUtf8(sqlite3_db_filename(db, "main"));
     String reason = DatabaseReadOnlyReason(fileName);
     if (reason.isEmpty()) reason = message;
     DatabaseError(QString::fromUtf8(SqlConsts::SDatabaseReadOnly).arg(fileName, reason), component);
@@ -216,7 +221,7 @@ Variant TSqlStatement::Column(int index, TFieldType type) const {
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-      return Variant(sqlite3_column_double(FStmt, index));
+      return Variant(ColumnNumber(index));
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -268,6 +273,19 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
     fits = number && std::floor(value) == value && value >= double(low) && value <= double(high);
   }
   return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
+}
+
+double TSqlStatement::ColumnNumber(int index) const {
+  const int stored = sqlite3_column_type(FStmt, index);
+  if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) return sqlite3_column_double(FStmt, index);
+  // SQLite reads a text or blob as 0, which would pass for a real value: a number column that
+  // holds no number reads as no number (NaN), and every check of the value then refuses it.
+  if (stored == SQLITE_TEXT) {
+    bool number = false;
+    const double value = ColumnText(index).trimmed().toDouble(&number);
+    if (number) return value;
+  }
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 String TSqlStatement::ColumnText(int index) const {

@@ -65,6 +65,9 @@ public:
   String ColumnMisfit(int index, TFieldType type) const;
   /// The column of the current row as stored, for messages.
   String ColumnText(int index) const;
+  /// The column of the current row as a number: a text that reads as one, else (a text that is
+  /// none, a blob) NaN rather than SQLite's 0.
+  double ColumnNumber(int index) const;
   /// The field type a result column takes: its declared type, else the current row's value type.
   TSqlColumnInfo DescribeColumn(int index) const;
   sqlite3_stmt* Handle() const { return FStmt; }

@@ -10,6 +10,11 @@ inline constexpr const char* SDatabaseFileError = "Файл базы данны�
 inline constexpr const char* SDatabaseReadOnly =
     "Файл базы данных \"%1\" открыт только для чтения (%2): изменение не сохранено";
 
+// A change refused because the file was replaced (another file moved over it) or removed while the
+// connection had it open: the file.
+inline constexpr const char* SDatabaseReplaced =
+    "Файл базы данных \"%1\" заменен или удален другой программой, пока эта программа работала с ним: "
+    "изменение не сохранено. Перезапустите программу";
 // A stored value its field cannot hold: the value, field, row (from 1), table and the type's range.
 inline constexpr const char* SValueDoesNotFit =
     "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
@@ -53,6 +58,8 @@ inline constexpr const char* SReasonFileReadOnly = "файл доступен т
 inline constexpr const char* SReasonFolderReadOnly = "папка \"%1\" доступна только для чтения";
 inline constexpr const char* SReasonJetReadOnly =
     "файл Jet не преобразован в SQLite, потому что %1; файл оставлен без изменений";
+// Another program held its lock on the file for longer than the connection waits: SQLite's reason.
+inline constexpr const char* SReasonInUse = "файл занят другой программой (%1)";
 inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
 inline constexpr const char* SReasonWalReadOnly =
     "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";

@@ -67,6 +67,9 @@ constexpr const char* SKindDevice = "устройство";
 constexpr const char* SKindSocket = "сокет";
 constexpr const char* SKindOther = "специальный файл";
 constexpr const char* SNoSpaceLeft = "на диске не осталось места";
+// Why a file of the program's folder is not written: what stands under its name instead.
+constexpr const char* SReasonNotRegular = "это не обычный файл, а %1";
+constexpr const char* SReasonSymbolicLink = "это символическая ссылка на \"%1\", а по ссылкам файлы не пишутся";
 constexpr const char* SClassNotFound = "Class %s not found";
 constexpr const char* SInvalidImage = "Invalid stream format";
 constexpr const char* SInvalidPropertyValue = "Invalid property value";

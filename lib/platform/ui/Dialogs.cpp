@@ -14,6 +14,11 @@
 
 namespace {
 TDialogHook g_hook;
+TMessageBoxLog g_boxLog;
+
+void LogBox(const String& caption, const String& text) {
+  if (g_boxLog) g_boxLog(caption, text);
+}
 
 struct TButtonSpec {
   int Result;
@@ -49,6 +54,8 @@ static TDialogAnswer Ask(const String& kind, const String& caption, const String
 }
 
 void SetDialogHook(TDialogHook hook) { g_hook = std::move(hook); }
+void SetMessageBoxLog(TMessageBoxLog log) { g_boxLog = std::move(log); }
+bool HasMessageBoxLog() { return bool(g_boxLog); }
 TDialogHook GetDialogHook() { return g_hook; }
 
 TDialogAnswerQueue::TDialogAnswerQueue() : FPrevious(g_hook) {
@@ -66,6 +73,7 @@ TDialogAnswerQueue::~TDialogAnswerQueue() { g_hook = FPrevious; }
 void TDialogAnswerQueue::Push(int result, const String& value) { Answers.push_back({result, value}); }
 
 int MessageBox(HWND, const String& text, const String& caption, int flags) {
+  LogBox(caption, text);
   if (g_hook) return Ask("MessageBox", caption, text, [&](TDialogRequest& r) { r.Flags = flags; }).Result;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (flags & 0xF0) {
@@ -109,6 +117,7 @@ int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, i
   static const char* captions[] = {SMsgDlgWarning, SMsgDlgError, SMsgDlgInformation, SMsgDlgConfirm, ""};
   String caption = dlgType == mtCustom ? (Application ? Application->GetTitle() : String())
                                        : String::fromUtf8(captions[dlgType]);
+  LogBox(caption, msg);
   if (g_hook) {
     return Ask("MessageDlg", caption, msg, [&](TDialogRequest& r) {
              r.DlgType = dlgType;
@@ -140,6 +149,7 @@ int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, i
 }
 
 void ShowMessage(const String& msg) {
+  LogBox(Application ? Application->GetTitle() : String(), msg);
   if (g_hook) {
     Ask("ShowMessage", Application ? Application->GetTitle() : String(), msg);
     return;

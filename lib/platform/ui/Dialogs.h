@@ -83,6 +83,13 @@ private:
   TDialogHook FPrevious;
 };
 
+/// Called with the caption and text of every message box (MessageBox, MessageDlg, ShowMessage,
+/// the application's exception box included) as it is shown or answered by the hook; a program
+/// installs it to leave a trace of each box. Empty: no call.
+using TMessageBoxLog = std::function<void(const String& caption, const String& text)>;
+void SetMessageBoxLog(TMessageBoxLog log);
+bool HasMessageBoxLog();
+
 int MessageBox(HWND wnd, const String& text, const String& caption, int flags);
 int MessageDlg(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx);
 int MessageDlgPos(const String& msg, TMsgDlgType dlgType, TMsgDlgButtons buttons, int helpCtx, int x, int y);

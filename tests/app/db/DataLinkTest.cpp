@@ -6,6 +6,8 @@
 #include "sql/DatabaseFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -141,17 +143,34 @@ TEST_F(DataLinkTest, FilesThatCannotBeWrittenEndTheStartUpWithTheirMessage) {
     std::function<String(const TRunFolder&)> Text;
     int Flags;
   } cases[] = {
+      // Each named with what stands in the file's place, as the settings files are.
       {"Connect.udl is a folder", [](const TRunFolder& r) { QDir().mkdir(r.FilePath("Connect.udl")); },
-       [](const TRunFolder& r) { return "Не могу создать файл " + r.FilePath("Connect.udl"); }, MB_ICONERROR},
-      // Written, but not a file that can be read back.
+       [](const TRunFolder& r) {
+         return "Не могу создать файл " + r.FilePath("Connect.udl") + ": это не обычный файл, а папка";
+       },
+       MB_ICONERROR},
       {"Connect.udl is a named pipe",
        [](const TRunFolder& r) { ASSERT_EQ(mkfifo(r.FilePath("Connect.udl").toUtf8().constData(), 0600), 0); },
        [](const TRunFolder& r) {
-         return "Не могу создать файл." + r.FilePath("Connect.udl") + ".  Устраните причины мешающие его создать!";
+         return "Не могу создать файл " + r.FilePath("Connect.udl") + ": это не обычный файл, а именованный канал (FIFO)";
        },
-       MB_OK},
+       MB_ICONERROR},
       {"Temp.txt is a folder", [](const TRunFolder& r) { QDir().mkdir(r.FilePath("Temp.txt")); },
-       [](const TRunFolder& r) { return "Не могу создать файл " + r.FilePath("Temp.txt"); }, MB_ICONERROR},
+       [](const TRunFolder& r) {
+         return "Не могу создать файл " + r.FilePath("Temp.txt") + ": это не обычный файл, а папка";
+       },
+       MB_ICONERROR},
+      // A link to where no file is would have the program create that file outside its folder.
+      {"Connect.udl is a dangling link",
+       [](const TRunFolder& r) {
+         ASSERT_TRUE(QDir().mkdir(r.FilePath("outside")));
+         ASSERT_TRUE(QFile::link(r.FilePath("outside/made.udl"), r.FilePath("Connect.udl")));
+       },
+       [](const TRunFolder& r) {
+         return "Не могу создать файл " + r.FilePath("Connect.udl") + ": это символическая ссылка на \"" +
+                r.FilePath("outside/made.udl") + "\", а по ссылкам файлы не пишутся";
+       },
+       MB_ICONERROR},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -167,7 +186,57 @@ TEST_F(DataLinkTest, FilesThatCannotBeWrittenEndTheStartUpWithTheirMessage) {
     EXPECT_EQ(run.Boxes()[0].Text, c.Text(run));
     EXPECT_EQ(run.Boxes()[0].Flags, c.Flags);
     EXPECT_NE(errors.find((String::fromUtf8(kCaption) + ": " + c.Text(run)).toStdString()), std::string::npos) << errors;
+    EXPECT_FALSE(QFileInfo::exists(run.FilePath("outside/made.udl"))) << "nothing written outside the folder";
+    EXPECT_FALSE(QFileInfo(run.FilePath("Temp.txt")).isFile());
   }
+}
+
+// "Temp.txt" as a link to another file: the scratch text never goes through it. The link is
+// removed like any leftover scratch file, and the file it pointed at keeps its bytes.
+TEST_F(DataLinkTest, AScratchFileLinkIsNeverWrittenThrough) {
+  for (const bool linkPresent : {false, true}) {
+    SCOPED_TRACE(linkPresent ? "link present" : "no link");
+    TRunFolder run;
+    QTemporaryDir elsewhere;
+    const String outside = elsewhere.path() + QStringLiteral("/precious.txt");
+    WriteFileContents(outside, "keep me\n");
+    ASSERT_TRUE(QFile::link(outside, run.FilePath("Temp.txt")));
+    if (linkPresent)
+      WriteFileContents(run.FilePath("Connect.udl"),
+                        LinkFileBytes({"[oledb]", "; c", "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/BD.mdb;"}));
+    std::unique_ptr<TDM> module;
+    ASSERT_EQ(CreateDataModule(module), -1);
+    EXPECT_EQ(FileContents(outside), QByteArray("keep me\n"));
+    EXPECT_FALSE(QFileInfo(run.FilePath("Temp.txt")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(run.FilePath("Temp.txt")));
+    EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
+  }
+}
+
+// The data source is checked as the connection reads it: a quoted value that holds this folder's
+// database as text cannot smuggle another file past the check.
+TEST_F(DataLinkTest, ADataSourceHiddenInAQuotedValueDoesNotPassTheCheck) {
+  TRunFolder run;
+  QTemporaryDir elsewhere;
+  const String other = elsewhere.path() + QStringLiteral("/other.mdb");
+  QFile::copy(QStringLiteral(STATION_REFERENCE_DB), other);
+  const QByteArray otherBefore = FileContents(other);
+  for (const char quote : {'"', '\''}) {
+    SCOPED_TRACE(quote);
+    const String q(QLatin1Char{quote});
+    WriteFileContents(run.FilePath("Connect.udl"),
+                      LinkFileBytes({"[oledb]", "; c",
+                                     "Provider=Microsoft.Jet.OLEDB.4.0;Mode=" + q + "a;Data Source=" +
+                                         run.FilePath("BD.mdb") + ";b" + q + ";Data Source=" + other + ";"}));
+    std::unique_ptr<TDM> module;
+    ASSERT_EQ(CreateDataModule(module), -1);
+    const String fresh = ExpectedInitString(run.GetPath());
+    EXPECT_EQ(FileContents(run.FilePath("Connect.udl")),
+              LinkFileBytes({"[oledb]", "; Everything after this line is an OLE DB initstring", fresh}));
+    EXPECT_EQ(module->ADOCon->GetConnectionString(), fresh);
+    EXPECT_EQ(module->ADOCon->GetDataSource(), run.FilePath("BD.mdb"));
+  }
+  EXPECT_EQ(FileContents(other), otherBefore);
 }
 
 // A folder whose disk cannot take another byte: a small tmpfs filled up where the test may mount

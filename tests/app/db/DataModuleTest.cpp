@@ -480,6 +480,54 @@ TEST_F(DataModuleTest, ValuesTheSettingsWindowNeedsAndTheDatabaseLacksAreNamed) 
   for (const String& line : expected) EXPECT_NE(errors.find(line.toStdString()), std::string::npos) << errors;
 }
 
+// What is missing is said at start-up in a box, one line a table with its rows and empty columns;
+// a database that lacks nothing shows none.
+TEST_F(DataModuleTest, MissingValuesAreNamedInABoxAtStartUp) {
+  {
+    TRunFolder run;
+    ASSERT_NE(Create(), nullptr);
+    EXPECT_TRUE(run.Boxes().empty());
+    FModule.reset();
+  }
+  TRunFolder run;
+  run.ExecSql(
+      "UPDATE \"КорИзмер\" SET \"Название\" = NULL, \"Значение\" = NULL WHERE \"Обозначение\" = 'FlCorMulI';"
+      "UPDATE \"КорИзмер\" SET \"Значение\" = NULL WHERE \"Обозначение\" = 'FlCorAddT';"
+      "DELETE FROM \"ПрочУст\" WHERE \"Обозначение\" = 'FLTmScan'");
+  ::testing::internal::CaptureStderr();
+  ASSERT_NE(Create(), nullptr);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(run.Boxes().size(), 1u);
+  const TDialogRequest& box = run.Boxes()[0];
+  EXPECT_EQ(box.Caption, String::fromUtf8("Ошибка"));
+  EXPECT_EQ(box.Flags, MB_OK | MB_ICONWARNING);
+  EXPECT_EQ(box.Text, String::fromUtf8("В BD.mdb нет значений, нужных окну конфигурации ТУ; эти параметры останутся "
+                                       "пустыми:\n"
+                                       "таблица \"КорИзмер\": FlCorMulI (пусто: \"Название\", \"Значение\"); "
+                                       "FlCorAddT (пусто: \"Значение\")\n"
+                                       "таблица \"ПрочУст\": FLTmScan (нет строки)"));
+  EXPECT_NE(errors.find("Ошибка: В BD.mdb нет значений"), std::string::npos) << errors;
+}
+
+// A database whose every value is empty: the box names every table the settings window reads.
+TEST_F(DataModuleTest, AnAllEmptyDatabaseNamesEveryTableInTheBox) {
+  TRunFolder run;
+  QStringList updates;
+  for (const char* table : {"КорИзмер", "ПарамРег", "ПарамЗащит", "КоэфСчЭЭ", "ПрочУст"})
+    updates << String::fromUtf8("UPDATE \"%1\" SET \"Обозначение\" = NULL, \"Название\" = NULL, \"Значение\" = "
+                                "NULL, \"Описание\" = NULL")
+                   .arg(String::fromUtf8(table));
+  updates << String::fromUtf8("UPDATE \"ПарамЗащит2\" SET \"Обозначение\" = NULL");
+  run.ExecSql(updates.join(QLatin1Char(';')));
+  ASSERT_NE(Create(), nullptr);
+  ASSERT_EQ(run.Boxes().size(), 1u);
+  const String text = run.Boxes()[0].Text;
+  for (const char* table : {"КорИзмер", "ПарамРег", "ПарамЗащит", "КоэфСчЭЭ", "ПарамЗащит2", "ПрочУст"})
+    EXPECT_TRUE(text.contains(String::fromUtf8("\nтаблица \"%1\": ").arg(String::fromUtf8(table)))) << table;
+  EXPECT_TRUE(text.contains(String::fromUtf8("FlCorAddI (нет строки); FlCorMulI (нет строки)"))) << text.toStdString();
+  EXPECT_EQ(text.count(QLatin1Char('\n')), 6) << text.toStdString();
+}
+
 // A description table whose every column is empty: each of its parameters is named.
 TEST_F(DataModuleTest, AnEmptiedDescriptionTableNamesEveryParameter) {
   TRunFolder run;
