@@ -86,7 +86,7 @@ const char* const kProperties[] = {
     "PopupMenu = Menu1",
     "ScrollBars = ssVertical",
     "ShowHint = True",
-    "TabOrder = 1",
+    "TabOrder = 0",
     "TabStop = False",
     "Visible = False",
 };
@@ -213,14 +213,14 @@ TEST(DrawGridPublished, DragEventsReachTheirHandlersAndDockEventsNeverFire) {
   auto form = Load(FormText(AllLines()));
   TDrawGridEh* grid = GridOf(form.get());
   ASSERT_NE(grid, nullptr);
-  QByteArray dragged;
+  String dragged;
   SetDragRunner([&](TDragObject& drag) {
-    dragged = drag.GetBuffer(CF_UNICODETEXT);
+    dragged = drag.GetAsText();
     return TDragResult{};
   });
   grid->BeginDrag(true);
   SetDragRunner(nullptr);
-  EXPECT_EQ(dragged, QByteArray("d\0", 2)) << "the start handler filled the drag";
+  EXPECT_EQ(dragged, QStringLiteral("d")) << "the start handler filled the drag";
   TDragObject other(static_cast<TControl*>(nullptr));
   bool accept = true;
   grid->DragOver(&other, 1, 2, dsDragMove, accept);

@@ -52,10 +52,9 @@ TSQLDataDriverEh* DriverOf(TDataModule* host) {
   return dynamic_cast<TSQLDataDriverEh*>(host->FindComponent(QStringLiteral("Driver")));
 }
 
-TStringList Lines(const char* sql) {
-  TStringList list;
+void SetLines(TStringList& list, const char* sql) {
+  list.Clear();
   list.Add(String::fromLatin1(sql));
-  return list;
 }
 
 }  // namespace
@@ -69,13 +68,15 @@ TEST(SQLDriverTexts, EachSQLPropertyIsItsCommandsText) {
     EXPECT_EQ(GetObjectProp(&driver, String::fromLatin1(t.Property)), command->GetCommandText())
         << "one list under two names";
 
-    TStringList sql = Lines(t.Sql);
+    TStringList sql;
+    SetLines(sql, t.Sql);
     SetObjectProp(&driver, String::fromLatin1(t.Property), &sql);
     EXPECT_EQ(command->GetCommandText()->GetText().trimmed(), String::fromLatin1(t.Sql));
     // The command hears of the text: its parameters are those of the new text.
     EXPECT_EQ(command->GetParams()->GetCount(), String::fromLatin1(t.Sql).count(QLatin1Char(':')));
 
-    TStringList other = Lines("select 1");
+    TStringList other;
+    SetLines(other, "select 1");
     command->SetCommandText(&other);
     auto* published = dynamic_cast<TStrings*>(GetObjectProp(&driver, String::fromLatin1(t.Property)));
     ASSERT_NE(published, nullptr);
