@@ -835,6 +835,13 @@ protected:
   void TopLeftChanged() override;
 };
 
+/// How a control is dragged: as data (dkDrag) or to dock it elsewhere (dkDock). The platform has
+/// no docking: a control set to dkDock is dragged as with dkDrag.
+enum TDragKind { dkDrag, dkDock };
+/// A dock drag starts; the handler may put a drag object of its own in place. Never raised here:
+/// the platform has no docking.
+using TStartDockEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
+
 /// The owner-drawn grid of forms: publishes the grid's layout, look and events. Its column
 /// widths and row heights are streamed by the base grid.
 class TDrawGridEh : public TCustomDrawGridEh {
@@ -843,12 +850,20 @@ class TDrawGridEh : public TCustomDrawGridEh {
   Q_CLASSINFO("default:BorderStyle", "bsSingle")
   Q_PROPERTY(int ColCount READ GetColCount WRITE SetColCount)
   Q_CLASSINFO("default:ColCount", "5")
+  Q_PROPERTY(TSizeConstraints* Constraints READ GetConstraints WRITE SetConstraints)
   Q_PROPERTY(int DefaultColWidth READ GetDefaultColWidth WRITE SetDefaultColWidth)
   Q_CLASSINFO("default:DefaultColWidth", "64")
   Q_PROPERTY(int DefaultRowHeight READ GetDefaultRowHeight WRITE SetDefaultRowHeight)
   Q_CLASSINFO("default:DefaultRowHeight", "24")
   Q_PROPERTY(bool DefaultDrawing READ GetDefaultDrawing WRITE SetDefaultDrawing)
   Q_CLASSINFO("default:DefaultDrawing", "True")
+  Q_PROPERTY(TCursor DragCursor READ GetDragCursor WRITE SetDragCursor)
+  Q_CLASSINFO("default:DragCursor", "crDrag")
+  Q_CLASSINFO("idents:DragCursor", "TCursor")
+  Q_PROPERTY(TDragKind DragKind READ GetDragKind WRITE SetDragKind)
+  Q_CLASSINFO("default:DragKind", "dkDrag")
+  Q_PROPERTY(TDragMode DragMode READ GetDragMode WRITE SetDragMode)
+  Q_CLASSINFO("default:DragMode", "dmManual")
   Q_PROPERTY(TColor FixedColor READ GetFixedColor WRITE SetFixedColor)
   Q_CLASSINFO("default:FixedColor", "clBtnFace")
   Q_CLASSINFO("idents:FixedColor", "TColor")
@@ -867,7 +882,11 @@ class TDrawGridEh : public TCustomDrawGridEh {
   Q_PROPERTY(int VisibleColCount READ GetVisibleColCount STORED false)
   Q_PROPERTY(int VisibleRowCount READ GetVisibleRowCount STORED false)
   Q_PROPERTY(TMovedEventEh OnColumnMoved READ GetOnColumnMoved WRITE SetOnColumnMoved)
+  Q_PROPERTY(TDragDropEvent OnDragDrop READ GetOnDragDrop WRITE SetOnDragDrop)
+  Q_PROPERTY(TDragOverEvent OnDragOver READ GetOnDragOver WRITE SetOnDragOver)
   Q_PROPERTY(TDrawCellEventEh OnDrawCell READ GetOnDrawCell WRITE SetOnDrawCell)
+  Q_PROPERTY(TEndDragEvent OnEndDock READ GetOnEndDock WRITE SetOnEndDock)
+  Q_PROPERTY(TEndDragEvent OnEndDrag READ GetOnEndDrag WRITE SetOnEndDrag)
   Q_PROPERTY(TGetEditEventEh OnGetEditMask READ GetOnGetEditMask WRITE SetOnGetEditMask)
   Q_PROPERTY(TGetEditEventEh OnGetEditText READ GetOnGetEditText WRITE SetOnGetEditText)
   Q_PROPERTY(TMouseWheelUpDownEvent OnMouseWheelDown READ GetOnMouseWheelDown WRITE SetOnMouseWheelDown)
@@ -875,9 +894,32 @@ class TDrawGridEh : public TCustomDrawGridEh {
   Q_PROPERTY(TMovedEventEh OnRowMoved READ GetOnRowMoved WRITE SetOnRowMoved)
   Q_PROPERTY(TSelectCellEventEh OnSelectCell READ GetOnSelectCell WRITE SetOnSelectCell)
   Q_PROPERTY(TSetEditEventEh OnSetEditText READ GetOnSetEditText WRITE SetOnSetEditText)
+  Q_PROPERTY(TStartDockEvent OnStartDock READ GetOnStartDock WRITE SetOnStartDock)
+  Q_PROPERTY(TStartDragEvent OnStartDrag READ GetOnStartDrag WRITE SetOnStartDrag)
   Q_PROPERTY(TNotifyEvent OnTopLeftChanged READ GetOnTopLeftChanged WRITE SetOnTopLeftChanged)
 public:
   explicit TDrawGridEh(TComponent* aOwner) : TCustomDrawGridEh(aOwner) {}
+
+  /// The cursor a drag of the grid asks for. Kept and stored: the platform's drags show the
+  /// desktop's own drag cursors.
+  TCursor GetDragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor value) { FDragCursor = value; }
+  TDragKind GetDragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind value) { FDragKind = value; }
+
+  PUBLISHED_EVENT_ACCESSORS(TDragDropEvent, OnDragDrop)
+  PUBLISHED_EVENT_ACCESSORS(TDragOverEvent, OnDragOver)
+  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDrag)
+  PUBLISHED_EVENT_ACCESSORS(TStartDragEvent, OnStartDrag)
+  // The dock events are kept and stored for the forms that name them; nothing raises them.
+  TEndDragEvent OnEndDock;
+  TStartDockEvent OnStartDock;
+  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDock)
+  PUBLISHED_EVENT_ACCESSORS(TStartDockEvent, OnStartDock)
+
+private:
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
 };
 
 /// Registers the grid classes, their option names and event types for form resources.

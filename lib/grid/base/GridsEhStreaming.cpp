@@ -84,6 +84,14 @@ void RegisterGridsEhClasses() {
   RegisterEventType<TObject*, int, int, const String&>();
   RegisterEventType<TObject*, int, int, bool&>();
   RegisterEventType<TObject*, TShiftState, TPoint, bool&>();
+  // The drag and dock events of the drawn grid; the platform publishes no drag property itself.
+  RegisterEnumNames<TDragMode>({"dmManual", "dmAutomatic"});
+  RegisterEnumNames<TDragKind>({"dkDrag", "dkDock"});
+  RegisterEventType<TObject*, TDragObject*, int, int>();
+  RegisterEventType<TObject*, TDragObject*, int, int, TDragState, bool&>();
+  RegisterEventType<TObject*, TObject*, int, int>();
+  RegisterEventType<TObject*, TDragObject*>();
+  RegisterEventType<TObject*, TDragObject*&>();
   RegisterClass<TDrawGridEh>();
 }
 

@@ -489,16 +489,25 @@ class TBaseSQLDataDriverEh : public TCustomSQLDataDriverEh {
                                      TDataSet* resultSet) override;
 };
 
+/// The published SQL driver. Each xxxSQL property is its command's CommandText under a second
+/// name: the same list, read and set through the command and written to a form only as the
+/// command's CommandText.
 class TSQLDataDriverEh : public TBaseSQLDataDriverEh {
-  Q_GADGET PUBLISHED_CLASS Q_PROPERTY(TCustomSQLCommandEh* SelectCommand READ GetSelectCommand WRITE SetSelectCommand)
-      Q_PROPERTY(TCustomSQLCommandEh* UpdateCommand READ GetUpdateCommand WRITE SetUpdateCommand)
-          Q_PROPERTY(TCustomSQLCommandEh* InsertCommand READ GetInsertCommand WRITE SetInsertCommand)
-              Q_PROPERTY(TCustomSQLCommandEh* DeleteCommand READ GetDeleteCommand WRITE SetDeleteCommand)
-                  Q_PROPERTY(TCustomSQLCommandEh* GetrecCommand READ GetGetrecCommand WRITE SetGetrecCommand)
-                      Q_PROPERTY(TDynaSQLParamsEh* DynaSQLParams READ GetDynaSQLParams WRITE SetDynaSQLParams)
-                          Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
-                              Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
-                                  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams)
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TCustomSQLCommandEh* SelectCommand READ GetSelectCommand WRITE SetSelectCommand)
+  Q_PROPERTY(TStrings* SelectSQL READ GetSelectSQL WRITE SetSelectSQL STORED false)
+  Q_PROPERTY(TCustomSQLCommandEh* UpdateCommand READ GetUpdateCommand WRITE SetUpdateCommand)
+  Q_PROPERTY(TStrings* UpdateSQL READ GetUpdateSQL WRITE SetUpdateSQL STORED false)
+  Q_PROPERTY(TCustomSQLCommandEh* InsertCommand READ GetInsertCommand WRITE SetInsertCommand)
+  Q_PROPERTY(TStrings* InsertSQL READ GetInsertSQL WRITE SetInsertSQL STORED false)
+  Q_PROPERTY(TCustomSQLCommandEh* DeleteCommand READ GetDeleteCommand WRITE SetDeleteCommand)
+  Q_PROPERTY(TStrings* DeleteSQL READ GetDeleteSQL WRITE SetDeleteSQL STORED false)
+  Q_PROPERTY(TCustomSQLCommandEh* GetrecCommand READ GetGetrecCommand WRITE SetGetrecCommand)
+  Q_PROPERTY(TStrings* GetrecSQL READ GetGetrecSQL WRITE SetGetrecSQL STORED false)
+  Q_PROPERTY(TDynaSQLParamsEh* DynaSQLParams READ GetDynaSQLParams WRITE SetDynaSQLParams)
+  Q_PROPERTY(String KeyFields READ GetKeyFields WRITE SetKeyFields)
+  Q_PROPERTY(TDataSet* ProviderDataSet READ GetProviderDataSet WRITE SetProviderDataSet)
+  Q_PROPERTY(TStrings* SpecParams READ GetSpecParams WRITE SetSpecParams)
   Q_PROPERTY(TSQLDataDriverAssignCommandParamEhEvent OnAssignCommandParam READ GetOnAssignCommandParam WRITE
                  SetOnAssignCommandParam)
   Q_PROPERTY(TDataDriverAssignFieldValueEhEvent OnAssignFieldValue READ GetOnAssignFieldValue WRITE

@@ -316,27 +316,39 @@ std::int32_t MillisecondsOf(double value, double day) {
   return std::isfinite(value) ? std::int32_t(std::llround(std::fabs(value - day) * MSecsPerDay)) : 0;
 }
 
+// The day count of the buffer's form (days since 01.01.0001, that day being 1) for the whole
+// days of a date; false when a 32-bit integer does not hold it. The sum is made and checked as a
+// double: a day count that only the added offset brings into range must not be cast first.
+bool NativeDayCount(double day, std::int32_t& count) {
+  const double sum = day + DateDelta;
+  if (!(sum >= double(INT32_MIN) && sum <= double(INT32_MAX))) return false;
+  count = std::int32_t(sum);
+  return true;
+}
+
 // A date or time in the buffer's form: days (ftDate), milliseconds of the day (ftTime) or
 // milliseconds (ftDateTime).
 TDateTimeRec DateTimeToNative(TField* field, TFieldType type, double value) {
   const double day = std::trunc(value);
+  TDateTimeRec native{};
+  if (type == ftDateTime) {
+    native.DateTime = (day + DateDelta) * MSecsPerDay + MillisecondsOf(value, day);
+    return native;
+  }
   // A day count or a time of day is a 32-bit integer: a value no calendar date stands for does
   // not fit and would become another date.
-  if (type != ftDateTime &&
-      (!IsDecodableDateTime(TDateTime(value)) || std::fabs(day + DateDelta) > double(INT32_MAX)))
-    UnshowableDateTimeError(field, value);
-  TDateTimeRec native{};
+  std::int32_t dayCount = 0;
+  if (!IsDecodableDateTime(TDateTime(value)) || !NativeDayCount(day, dayCount)) UnshowableDateTimeError(field, value);
   if (type == ftDate)
-    native.Date = std::int32_t(day) + DateDelta;
-  else if (type == ftTime)
-    native.Time = MillisecondsOf(value, day);
+    native.Date = dayCount;
   else
-    native.DateTime = (day + DateDelta) * MSecsPerDay + MillisecondsOf(value, day);
+    native.Time = MillisecondsOf(value, day);
   return native;
 }
 
 double DateTimeFromNative(TFieldType type, const TDateTimeRec& native) {
-  if (type == ftDate) return double(native.Date - DateDelta);
+  // The offset is taken off in double: a day count near the 32-bit bottom has no int result.
+  if (type == ftDate) return double(native.Date) - DateDelta;
   if (type == ftTime) return native.Time / MSecsPerDay;
   const double dateTime = native.DateTime;
   if (!std::isfinite(dateTime)) return dateTime;

@@ -285,6 +285,10 @@ void UnshowableDateTimeError(const TField* field, double value) {
 
 // ==== TSQLTimeStampField ====
 
+namespace {
+constexpr int kMaxSQLTimeStampYear = 9999;
+}  // namespace
+
 TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& value) {
   if (value.Year == 0 && value.Month == 0 && value.Day == 0)
     return EncodeTime(value.Hour, value.Minute, value.Second, int(value.Fractions));
@@ -295,9 +299,12 @@ TDateTime SQLTimeStampToDateTime(const TSQLTimeStamp& value) {
   return result;
 }
 
+// The years a time stamp is read back with (SQLTimeStampToDateTime): a date outside them would
+// come back as another year (the year is 16 bits) or, before the first year, as a bare time.
 TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime value) {
-  int y, mo, d, h, mi, s, ms;
-  DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  if (IsDecodableDateTime(value)) DecodeDateTime(value, y, mo, d, h, mi, s, ms);
+  if (y < 1 || y > kMaxSQLTimeStampYear) DatabaseError(String::fromUtf8(DBConsts::SInvalidSqlTimeStamp));
   TSQLTimeStamp r;
   r.Year = std::int16_t(y);
   r.Month = std::uint16_t(mo);

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -25,9 +26,12 @@ void SetCaptureControl(TControl* control) {
   if (old) old->Perform(WM_CAPTURECHANGED, 0, 0);
 }
 
-TControl::TControl(TComponent* aOwner) : TComponent(aOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* aOwner)
+    : TComponent(aOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>(this)) {
   InitializeForms();
   FFont->OnChange = [this](TObject* s) { FontChanged(s); };
+  // New limits apply to the present size at once.
+  FConstraints->OnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
 }
 
 TControl::~TControl() {
@@ -65,8 +69,8 @@ void TControl::SetParent(TWinControl* aParent) {
 }
 
 void TControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
-  if (aWidth < 0) aWidth = 0;
-  if (aHeight < 0) aHeight = 0;
+  aWidth = std::max(FConstraints->ConstrainWidth(aWidth), 0);
+  aHeight = std::max(FConstraints->ConstrainHeight(aHeight), 0);
   if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;
   TRect old = GetBoundsRect();
   const bool resized = aWidth != FWidth || aHeight != FHeight;

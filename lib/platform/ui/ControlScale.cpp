@@ -8,7 +8,10 @@ void TControl::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
   // Right and bottom edges are scaled, not the sizes, so that neighbours stay touching.
   const int left = MulDiv(FLeft, m, d), top = MulDiv(FTop, m, d);
-  SetBounds(left, top, MulDiv(FLeft + FWidth, m, d) - left, MulDiv(FTop + FHeight, m, d) - top);
+  const int width = MulDiv(FLeft + FWidth, m, d) - left, height = MulDiv(FTop + FHeight, m, d) - top;
+  // The size limits scale with the size, so that they do not hold the scaled size back.
+  FConstraints->Scale(m, d);
+  SetBounds(left, top, width, height);
   if (!GetParentFont()) GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
 }
 

@@ -180,6 +180,53 @@ struct THintInfo {
   THintWindow* (*HintWindowClass)(TComponent* owner) = nullptr;
 };
 
+/// The limits of a control's size; 0 is no limit. The control's SetBounds keeps its width and
+/// height inside them, and a limit that changes brings the present size inside at once. A
+/// minimum above the maximum of its axis raises that maximum; a maximum below the minimum
+/// lowers that minimum, so the two never cross. A negative limit is taken as 0 (none).
+class TSizeConstraints : public TPersistent {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(int MaxHeight READ GetMaxHeight WRITE SetMaxHeight)
+  Q_CLASSINFO("default:MaxHeight", "0")
+  Q_PROPERTY(int MaxWidth READ GetMaxWidth WRITE SetMaxWidth)
+  Q_CLASSINFO("default:MaxWidth", "0")
+  Q_PROPERTY(int MinHeight READ GetMinHeight WRITE SetMinHeight)
+  Q_CLASSINFO("default:MinHeight", "0")
+  Q_PROPERTY(int MinWidth READ GetMinWidth WRITE SetMinWidth)
+  Q_CLASSINFO("default:MinWidth", "0")
+
+public:
+  explicit TSizeConstraints(TControl* control = nullptr) : FControl(control) {}
+  void Assign(TPersistent* source) override;
+  TPersistent* GetOwner() const override;
+
+  int GetMaxHeight() const { return FMaxHeight; }
+  int GetMaxWidth() const { return FMaxWidth; }
+  int GetMinHeight() const { return FMinHeight; }
+  int GetMinWidth() const { return FMinWidth; }
+  void SetMaxHeight(int value);
+  void SetMaxWidth(int value);
+  void SetMinHeight(int value);
+  void SetMinWidth(int value);
+  /// The width (height) brought inside the limits of its axis.
+  int ConstrainWidth(int width) const { return Constrain(width, FMinWidth, FMaxWidth); }
+  int ConstrainHeight(int height) const { return Constrain(height, FMinHeight, FMaxHeight); }
+  /// Every limit multiplied by M/D (form scaling), a missing one staying missing. Tells no one:
+  /// the scaling control sets its scaled bounds next.
+  void Scale(int m, int d);
+
+  /// A limit changed (the control installs it).
+  TNotifyEvent OnChange;
+
+private:
+  static int Constrain(int extent, int minimum, int maximum);
+  // Sets one axis' limits, the other of the pair following as the class comment says.
+  void SetAxis(int& minimum, int& maximum, int newMinimum, int newMaximum);
+  void Change();
+  TControl* FControl;
+  int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
+};
+
 class TControl : public TComponent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(int Left READ GetLeft WRITE SetLeft)
@@ -259,6 +306,10 @@ public:
   void SetAlign(TAlign value);
   TAnchors GetAnchors() const { return FAnchors; }
   void SetAnchors(TAnchors value) { FAnchors = value; }
+  /// The limits of the control's size (see TSizeConstraints); a class that publishes them
+  /// declares the property.
+  TSizeConstraints* GetConstraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
 
   // ---- look ----
   bool GetVisible() const { return FVisible; }
@@ -455,6 +506,7 @@ protected:
   int FHelpContext = 0;
   TAlign FAlign = alNone;
   TAnchors FAnchors{akLeft, akTop};
+  std::unique_ptr<TSizeConstraints> FConstraints;
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 
