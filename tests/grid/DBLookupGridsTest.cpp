@@ -485,3 +485,35 @@ TEST_F(LookupFixture, MovingAColumnCarriesItsSpecialCellAndTheDisplayField) {
   EXPECT_TRUE(first->GetSpecCell()->IsFontStored());
   EXPECT_EQ(Grid->GetSpecRow()->GetCellText(0), QStringLiteral("(нет)"));
 }
+
+namespace {
+
+// The lookup grid keeps its own kind of column defaults (what a drop-down box publishes as its
+// ColumnDefValues), and they serve its columns as the data grid's serve its own.
+TEST_F(LookupFixture, ColumnDefaultsAreTheLookupGridsOwnKind) {
+  TColumnDefValuesEh* defaults = Grid->GetColumnDefValues();
+  ASSERT_NE(dynamic_cast<TDBLookupGridColumnDefValuesEh*>(defaults), nullptr);
+  EXPECT_STREQ(defaults->MetaObject()->className(), "TDBLookupGridColumnDefValuesEh");
+  EXPECT_EQ(defaults->GetGrid(), Grid);
+  defaults->GetTitle()->SetAlignment(taRightJustify);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetTitle()->GetAlignment(), taRightJustify);
+}
+
+// The width the columns need: every visible column's width, and one line per column (hidden ones
+// too) while column lines are shown.
+TEST_F(LookupFixture, ColumnsWidthToFitCountsVisibleWidthsAndEveryColumnsLine) {
+  Grid->SetListField(QStringLiteral("Code;Text"));
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
+  Grid->GetColumns()->GetColumn(0)->SetWidth(40);
+  Grid->GetColumns()->GetColumn(1)->SetWidth(90);
+  const int line = Grid->GetGridLineWidth();
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 40 + 90 + 2 * line);
+  Grid->GetColumns()->GetColumn(0)->SetVisible(false);
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 90 + 2 * line);
+  Grid->SetOptions(TDBLookupGridEhOptions{});
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 90);
+}
+
+}  // namespace
