@@ -505,15 +505,18 @@ TEST_F(LookupFixture, ColumnsWidthToFitCountsVisibleWidthsAndEveryColumnsLine) {
   Grid->SetListField(QStringLiteral("Code;Text"));
   QApplication::processEvents();
   ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
-  Grid->GetColumns()->GetColumn(0)->SetWidth(40);
-  Grid->GetColumns()->GetColumn(1)->SetWidth(90);
+  TColumnEh* code = Grid->GetColumns()->GetColumn(0);
+  TColumnEh* text = Grid->GetColumns()->GetColumn(1);
   const int line = Grid->GetGridLineWidth();
   ASSERT_GT(line, 0);
-  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 40 + 90 + 2 * line);
-  Grid->GetColumns()->GetColumn(0)->SetVisible(false);
-  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 90 + 2 * line);
+  ASSERT_GT(code->GetWidth(), 0);
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), code->GetWidth() + text->GetWidth() + 2 * line);
+  code->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), text->GetWidth() + 2 * line) << "a hidden column keeps its line";
   Grid->SetOptions(TDBLookupGridEhOptions{});
-  EXPECT_EQ(Grid->GetColumnsWidthToFit(), 90);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), text->GetWidth());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // before the record moves, as its events allow.
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
+#include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "system/ScopeGuard.h"
 
