@@ -84,7 +84,7 @@ TEST(FieldDataLink, BoundUpdateWithoutChangesDoesNotCallBack) {
   link.SetDataSource(&src);
   link.SetFieldName("Name");
   int updates = 0;
-  link.OnUpdateData = [&](TObject*) { ++updates; };
+  link.OnLinkUpdateData = [&](TObject*) { ++updates; };
   link.UpdateRecord();
   EXPECT_EQ(updates, 0);
   link.Modified();

@@ -485,3 +485,38 @@ TEST_F(LookupFixture, MovingAColumnCarriesItsSpecialCellAndTheDisplayField) {
   EXPECT_TRUE(first->GetSpecCell()->IsFontStored());
   EXPECT_EQ(Grid->GetSpecRow()->GetCellText(0), QStringLiteral("(нет)"));
 }
+
+namespace {
+
+// The lookup grid keeps its own kind of column defaults (what a drop-down box publishes as its
+// ColumnDefValues), and they serve its columns as the data grid's serve its own.
+TEST_F(LookupFixture, ColumnDefaultsAreTheLookupGridsOwnKind) {
+  TColumnDefValuesEh* defaults = Grid->GetColumnDefValues();
+  ASSERT_NE(dynamic_cast<TDBLookupGridColumnDefValuesEh*>(defaults), nullptr);
+  EXPECT_STREQ(defaults->MetaObject()->className(), "TDBLookupGridColumnDefValuesEh");
+  EXPECT_EQ(defaults->GetGrid(), Grid);
+  defaults->GetTitle()->SetAlignment(taRightJustify);
+  EXPECT_EQ(Grid->GetColumns()->GetColumn(0)->GetTitle()->GetAlignment(), taRightJustify);
+}
+
+// The width the columns need: every visible column's width, and one line per column (hidden ones
+// too) while column lines are shown.
+TEST_F(LookupFixture, ColumnsWidthToFitCountsVisibleWidthsAndEveryColumnsLine) {
+  Grid->SetListField(QStringLiteral("Code;Text"));
+  QApplication::processEvents();
+  ASSERT_EQ(Grid->GetColumns()->GetCount(), 2);
+  TColumnEh* code = Grid->GetColumns()->GetColumn(0);
+  TColumnEh* text = Grid->GetColumns()->GetColumn(1);
+  const int line = Grid->GetGridLineWidth();
+  ASSERT_GT(line, 0);
+  ASSERT_GT(code->GetWidth(), 0);
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), code->GetWidth() + text->GetWidth() + 2 * line);
+  code->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), text->GetWidth() + 2 * line) << "a hidden column keeps its line";
+  Grid->SetOptions(TDBLookupGridEhOptions{});
+  QApplication::processEvents();
+  EXPECT_EQ(Grid->GetColumnsWidthToFit(), text->GetWidth());
+}
+
+}  // namespace

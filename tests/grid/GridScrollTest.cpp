@@ -127,4 +127,29 @@ TEST(GridScroll, TimedScrollMovesTheAnchorWithinTheGrid) {
   EXPECT_EQ(g->GetAnchor().X, 1);  // never into the fixed column
 }
 
+// A change of the fixed count moves the cells between the old and the new count out of the data
+// extent or into it: the change foretold is the change the grid makes, on both axes.
+TEST(GridScroll, FixedCountChangesTheDataExtentByTheCellsBetween) {
+  auto g = MakeGrid(6, 6, 200, 100);
+  g->SetColWidths(1, 30);
+  g->SetColWidths(2, 0);
+  g->SetColWidths(3, 45);
+  g->SetRowHeights(2, 40);
+  struct TCase {
+    int From, To;
+  };
+  for (const TCase c : {TCase{1, 4}, TCase{4, 2}, TCase{2, 0}, TCase{0, 5}}) {
+    g->SetFixedCols(c.From);
+    g->SetFixedRows(c.From);
+    const int cols = g->GetHorzDataExtent(), rows = g->GetVertDataExtent();
+    const int colChange = g->GetChangingGridDataExtendForFixedData(c.From, c.To, false);
+    const int rowChange = g->GetChangingGridDataExtendForFixedData(c.From, c.To, true);
+    g->SetFixedCols(c.To);
+    g->SetFixedRows(c.To);
+    EXPECT_EQ(g->GetHorzDataExtent(), cols + colChange) << c.From << " -> " << c.To;
+    EXPECT_EQ(g->GetVertDataExtent(), rows + rowChange) << c.From << " -> " << c.To;
+    EXPECT_EQ(colChange < 0, c.To > c.From) << "more fixed cells leave less data";
+  }
+}
+
 }  // namespace

@@ -82,6 +82,37 @@ TEST(MemBlobStream, WrittenTextAndBytesKeepTheFieldsKind) {
   EXPECT_EQ(b.M()->GetAsString(), String());
 }
 
+// A buffer's blob reads as its value (an empty text for Null), and a blob is stored only into the
+// buffer being written: a row read meanwhile keeps its own.
+TEST(MemBlobStream, BlobDataIsReadFromAnyBufferAndStoredOnlyIntoTheWrittenOne) {
+  TBlobTable b;
+  b.T.Edit();
+  b.M()->SetAsString(QStringLiteral("первая"));
+  b.T.Post();
+  b.T.Append();
+  b.T.Post();
+  b.T.Edit();
+  TRecBuf* written = nullptr;
+  ASSERT_TRUE(b.T.GetActiveRecBuf(written, true));
+  const Variant empty = b.T.GetBlobData(b.M(), written);
+  EXPECT_FALSE(empty.IsNull());
+  EXPECT_EQ(empty.ToString(), String());
+  EXPECT_EQ(b.T.GetInstantBuffer(), TRecordBuffer()) << "no row is read instantly";
+  b.T.InstantReadEnter(0);
+  TRecBuf* first = b.T.BufferToRecBuf(b.T.GetInstantBuffer());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first, written);
+  EXPECT_EQ(b.T.GetBlobData(b.M(), first).ToString(), QStringLiteral("первая"));
+  b.T.SetBlobData(b.M(), first, Variant(QStringLiteral("чужая")));
+  b.T.InstantReadLeave();
+  EXPECT_TRUE(b.M()->IsNull()) << "the row read meanwhile is not the one written";
+  b.T.SetBlobData(b.M(), written, Variant(QStringLiteral("вторая")));
+  b.T.Post();
+  EXPECT_EQ(b.M()->GetAsString(), QStringLiteral("вторая"));
+  b.T.First();
+  EXPECT_EQ(b.M()->GetAsString(), QStringLiteral("первая"));
+}
+
 TEST(MemBlobStream, GrowingAByteArrayKeepsItAByteArray) {
   TMemTableEh t(nullptr);
   t.GetFieldDefs()->Add(QStringLiteral("V"), ftVarBytes, 16);
@@ -186,6 +217,27 @@ TEST(TreeListSettings, LocateExpandsTheFoundNodeAndItsAncestors) {
       d.T.GetTreeList()->Locate(QStringLiteral("Name"), QStringLiteral("ABC"), {loPartialKey, loCaseInsensitive}));
   EXPECT_EQ(d.T.FieldByName(QStringLiteral("Id"))->GetAsInteger(), 3);
   EXPECT_EQ(d.Rows(), QStringLiteral("1 2 3 4"));
+}
+
+// The has-children flag of the current row: a tree row's node carries it; a row without a node
+// keeps it in its buffer, where the interface (which asks the node only) does not see it.
+TEST(TreeListSettings, HasChildrenIsTheNodesOrElseTheBuffersOwn) {
+  TTreeTable d;
+  d.Append(1, Null(), "a");
+  d.Append(2, 1, "b");
+  ASSERT_TRUE(d.T.Locate(QStringLiteral("Id"), 2, {}));
+  ASSERT_NE(d.T.GetTreeNode(), nullptr);
+  EXPECT_FALSE(d.T.GetTreeNodeHasChildren());
+  d.T.SetTreeNodeHasChildren(true);
+  EXPECT_TRUE(d.T.GetTreeNodeHasChildren());
+  EXPECT_TRUE(d.T.GetTreeNodeHasChields());
+
+  TBlobTable plain;
+  ASSERT_EQ(plain.T.GetTreeNode(), nullptr);
+  EXPECT_FALSE(plain.T.GetTreeNodeHasChildren());
+  plain.T.SetTreeNodeHasChildren(true);
+  EXPECT_TRUE(plain.T.GetTreeNodeHasChildren());
+  EXPECT_FALSE(plain.T.GetTreeNodeHasChields()) << "without a node the interface answers False";
 }
 
 TEST(TreeListSettings, DroppingARowUnderANodeMakesItAChildOrASibling) {

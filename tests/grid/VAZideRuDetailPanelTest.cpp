@@ -4,6 +4,7 @@
 // before the record moves, as its events allow.
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
+#include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "system/ScopeGuard.h"
 
@@ -297,3 +298,52 @@ TEST_F(DetailPanelFixture, AnOpenPanelIsPlacedAgainWhenTheGridIsResized) {
   QApplication::processEvents();
   EXPECT_EQ(Control()->GetWidth(), Grid->GetClientWidth() - 18);
 }
+
+// Read as a grid's child, it asks the reader's hook for ancestors the form does not have, under
+// the grid's name for its control and under another spelling of it.
+class TAncestorProbe : public TComponent {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TAncestorProbe(TComponent* aOwner = nullptr) : TComponent(aOwner) {}
+  void ReadState(TReader* reader) override {
+    Hooked = static_cast<bool>(reader->OnAncestorNotFound);
+    if (Hooked) {
+      const String className = QStringLiteral("TRowDetailPanelControlEh");
+      reader->OnAncestorNotFound(reader, QStringLiteral("RowDetailData"), className, Found);
+      reader->OnAncestorNotFound(reader, QStringLiteral("rowDetailData"), className, FoundOtherCase);
+    }
+    TComponent::ReadState(reader);
+  }
+  bool Hooked = false;
+  TComponent* Found = nullptr;
+  TComponent* FoundOtherCase = nullptr;
+};
+
+// An inherited form names the ancestor's "RowDetailData": while the grid is read, the reader's
+// hook for ancestors not found gives the grid's own control for exactly that name, and the
+// reader has its own hook back afterwards.
+TEST(DetailPanelForm, AnAncestorsRowDetailDataIsTheGridsOwnControl) {
+  RegisterClass<TAncestorProbe>();
+  const QByteArray text = R"(object FTest: TForm
+  object gProbe: TVAZideRu
+    object Probe: TAncestorProbe
+    end
+  end
+  object Outside: TAncestorProbe
+  end
+end
+)";
+  auto form = ReadGridFormText(text);
+  auto* grid = FindOnForm<TVAZideRu>(form.get(), "gProbe");
+  auto* probe = FindOnForm<TAncestorProbe>(form.get(), "Probe");
+  auto* outside = FindOnForm<TAncestorProbe>(form.get(), "Outside");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(probe, nullptr);
+  ASSERT_NE(outside, nullptr);
+  EXPECT_TRUE(probe->Hooked);
+  EXPECT_EQ(probe->Found, grid->GetRowDetailPanelControl());
+  EXPECT_EQ(probe->FoundOtherCase, nullptr) << "the name is compared case-sensitively";
+  EXPECT_FALSE(outside->Hooked) << "the hook is the grid's only while the grid is read";
+}
+
+#include "VAZideRuDetailPanelTest.moc"

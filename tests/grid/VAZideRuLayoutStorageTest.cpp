@@ -476,6 +476,48 @@ TEST_F(LayoutFixture, StoredPropertyListsRestoreColumnOrderAndWidths) {
   EXPECT_EQ(widths.join(QLatin1Char(',')), QStringLiteral("50,30,70"));
 }
 
+// A stored set is read member by member: a known set comes back whole; a name that is no member
+// loses that property only, as an invalid value, and the properties after it are read.
+TEST_F(LayoutFixture, StoredSetsAreReadByTheirMembers) {
+  Col("ID", 30);
+  Grid->SetOptions(TDBGridOptions{dgTitles, dgColLines, dgTabs});
+  Grid->SetTitleHeight(24);
+  TMemoryStream stream;
+  {
+    TPropWriterEh writer(&stream);
+    TStringList list;
+    list.Add(QStringLiteral("gMon.<P>.Options"));
+    list.Add(QStringLiteral("gMon.<P>.TitleHeight"));
+    writer.WriteOwnerProperties(Form, &list);
+  }
+  const QByteArray written = stream.ToByteArray();
+  for (const bool spoilt : {false, true}) {
+    QByteArray bytes = written;
+    if (spoilt) {
+      const int at = int(bytes.indexOf("dgColLines"));
+      ASSERT_GE(at, 0);
+      bytes.replace(at, 10, "dgColLinez");
+    }
+    TForm other(nullptr);
+    auto* grid = new TVAZideRu(&other);
+    grid->SetName(QStringLiteral("gMon"));
+    grid->SetOptions(TDBGridOptions{dgIndicator});
+    TMemoryStream in;
+    in.Write(bytes.constData(), bytes.size());
+    in.SetPosition(0);
+    TPropReaderEh reader(&in);
+    reader.ReadOwnerProperties(&other);
+    EXPECT_EQ(grid->GetTitleHeight(), 24) << "the property after the set is read";
+    if (!spoilt) {
+      EXPECT_TRUE(reader.SkippedProperties().isEmpty()) << reader.SkippedProperties().join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(grid->GetOptions(), (TDBGridOptions{dgTitles, dgColLines, dgTabs}));
+      continue;
+    }
+    EXPECT_EQ(reader.SkippedProperties(), QStringList{QStringLiteral("Error reading gMon.Options: Invalid property value")});
+    EXPECT_EQ(grid->GetOptions(), TDBGridOptions{dgIndicator}) << "a set with a foreign name is not taken in part";
+  }
+}
+
 TEST(QuotedValueList, ArraysAreQuotedAndJoinedOtherValuesAreTheirText) {
   Variant keys = VarArrayCreate({1, 3}, varVariant);
   keys.PutElement(1, Variant(7));

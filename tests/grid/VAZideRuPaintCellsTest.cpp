@@ -108,8 +108,8 @@ TEST(VAZideRuUnit, StartUpLoadsCursorsFontAndShortcuts) {
   TBitmap marker;
   marker.LoadFromResourceName(QStringLiteral("DBSMDOWNEH"));
   ASSERT_GT(marker.GetHeight(), 0) << "the sort marker is compiled in";
-  EXPECT_EQ(VAZideRuSortIndexFont()->GetHeight(), 1 - marker.GetHeight());
-  EXPECT_EQ(VAZideRuSortIndexFont()->GetName(), QStringLiteral("Arial"));
+  EXPECT_EQ(SortMarkerFont()->GetHeight(), 1 - marker.GetHeight());
+  EXPECT_EQ(SortMarkerFont()->GetName(), QStringLiteral("Arial"));
   for (const char* name : {"DBGARROWEH", "DBEDITEH", "DBINSERTEH", "DBMULTIDOTEH", "DBMULTIARROWEH", "DBGARROWEHW",
                            "DBSMUPEH", "DROPDOWNEH", "DBSMDOWNEH_1", "DBSMUPEH_1"}) {
     TBitmap b;
@@ -565,6 +565,31 @@ THintInfo HintAt(TCustomVAZideRu* grid, int col, int row) {
   info.HintStr = QStringLiteral("plain hint");
   grid->Perform(CM_HINTSHOW, 0, LPARAM(&info));
   return info;
+}
+
+// The pause before a hint over a data cell: the application's, none for a column with tool
+// tips, or what the grid's handler (then the column's) decides.
+TEST_F(CellsFixture, HintPauseOverADataCellIsNoneWithToolTipsOrTheHandlers) {
+  AttachNames({QStringLiteral("короткий")});
+  TColumnEh* name = Column("Name");
+  QApplication::processEvents();
+  const TRect r = Grid->CellRect(Grid->GetIndicatorOffset() + name->GetIndex(), Grid->GetTopDataOffset());
+  const TPoint screen = Grid->ClientToScreen(TPoint(r.Left + 3, r.Top + 3));
+  SetCursorPos(screen.X, screen.Y);
+  auto pauseNow = [&] {
+    int pause = -1;
+    Grid->Perform(CM_HINTSHOWPAUSE, 0, LPARAM(&pause));
+    return pause;
+  };
+  EXPECT_EQ(pauseNow(), Application->HintPause);
+  name->SetToolTips(true);
+  EXPECT_EQ(pauseNow(), 0);
+  Grid->OnHintShowPause = [&](TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh* column, int& hintPause,
+                              bool& processed) {
+    processed = column == name;
+    hintPause = 1234;
+  };
+  EXPECT_EQ(pauseNow(), 1234);
 }
 
 TEST_F(CellsFixture, DataHintsAskTheGridThenTheColumnThenToolTips) {

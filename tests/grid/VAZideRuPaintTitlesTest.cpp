@@ -143,7 +143,7 @@ TEST_F(TitlePaintFixture, NarrowTitleLosesTheNumberFirstThenTheMarker) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghMultiSortMarking});
   a->GetTitle()->SetSortMarker(smDownEh);
   b->GetTitle()->SetSortMarker(smDownEh);
-  TFont* f = VAZideRuSortIndexFont();
+  TFont* f = SortMarkerFont();
   TCanvas measure;
   measure.GetFont()->Assign(f);
   const int numberWidth = measure.TextWidth(QStringLiteral("2"));

@@ -368,6 +368,10 @@ TGridMoveLineEh* GetMoveLineEh();
 
 // ---- the base grid ----
 
+/// A mouse click on a cell (X, Y relative to the cell).
+using TGridEhCellMouseEvent =
+    std::function<void(TCustomGridEh* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>;
+
 class TCustomGridEh : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
   Q_CLASSINFO("default:TabStop", "True")
@@ -489,8 +493,7 @@ public:
   void SetStreaming(bool value) { FStreaming = value; }
   void SetFullRepaint(bool value) { FFullRepaint = value; }
   /// Handler that CellMouseClick calls when assigned.
-  std::function<void(TCustomGridEh* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>
-      OnCellMouseClick;
+  TGridEhCellMouseEvent OnCellMouseClick;
 
   // -- structure --
   void ChangeSize(int newColCount, int newRowCount);
@@ -518,6 +521,9 @@ public:
   virtual void UpdateGridDataHeight();
   int GetChangingGridDataExtend(int index, int count, bool rows);
   int GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth);
+  /// The change of the data extent when the fixed count goes from oldCount to newCount: the
+  /// cells between them leave the scrollable ones (more fixed) or join them (fewer).
+  int GetChangingGridDataExtendForFixedData(int oldCount, int newCount, bool rows);
   virtual bool IsSmoothHorzScroll() { return FOptions.Contains(goRowSelect); }
   // Whether cells that overflow a client area this wide get the horizontal scroll bar (the
   // overflow itself is decided by the grid): yes, unless a descendant shows them otherwise.
@@ -698,7 +704,7 @@ protected:
   void PaintBandCells(TGridDrawInfoEh& drawInfo, const TGridPaintSpansEh& spans, const TRect& clipR);
   /// Runs paint clipped to r when clip holds (scrolled cells that start left of or above the
   /// scrollable area); otherwise runs it as it is.
-  void PaintClippedIf(bool clip, const TRect& r, const std::function<void()>& paint);
+  void RestrictClipRegionAlignment(bool clip, const TRect& r, const std::function<void()>& paint);
   void PaintRowSelectFocus();
   void PaintAreaAfterData(const TGridDrawInfoEh& drawInfo);
   void DrawEdgeEh(TCanvas* aCanvas, TRect aRect, bool isDown, bool isFlat);
@@ -707,6 +713,8 @@ protected:
   /// Right to left: runs Draw with the canvas unmirrored on the device rectangle of ARect.
   void WithUnmirroredRect(TCanvas* aCanvas, const TRect& aRect, const std::function<void(const TRect&)>& draw);
   void DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR);
+  /// The lines of one contra band: shown on the data bands, in the fixed colour on a fixed one.
+  void DrawLines(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool fixed);
   void DrawBorderLine(TColor color, int x1, int y1, int x2, int y2);
 
   // scrolling helpers

@@ -534,8 +534,7 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR
     int saved = FPaintCanvas->SaveDC();
     FPaintCanvas->IntersectClipRect(clip);
     const TColor bandColor = fixed ? FFixedColor : color;
-    if (anyLines)
-      DrawLinesEh(drawInfo, b, clip, !fixed, !fixed, bandColor, FGridLineColors->GetCellColor(b.Cols.From, b.Rows.From));
+    if (anyLines) DrawLines(drawInfo, b, clip, fixed);
     DrawBandCells(drawInfo, b, TGridBandLookEh{fixed ? TGridDrawState(gdFixed) : TGridDrawState(), bandColor, true},
                   clipR);
     FPaintCanvas->RestoreDC(saved);
@@ -558,6 +557,11 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR
     band(3, 2, false);
     if (FContraRowCount > 0) band(3, 3, false);
   }
+}
+
+void TCustomGridEh::DrawLines(TGridDrawInfoEh& drawInfo, const TGridBandEh& band, const TRect& clip, bool fixed) {
+  DrawLinesEh(drawInfo, band, clip, !fixed, !fixed, fixed ? FFixedColor : GetColor(),
+              FGridLineColors->GetCellColor(band.Cols.From, band.Rows.From));
 }
 
 // ---- Paint ----
@@ -636,7 +640,7 @@ TGridPaintSpansEh TCustomGridEh::CalcPaintSpans(const TGridDrawInfoEh& drawInfo)
   return s;
 }
 
-void TCustomGridEh::PaintClippedIf(bool clip, const TRect& r, const std::function<void()>& paint) {
+void TCustomGridEh::RestrictClipRegionAlignment(bool clip, const TRect& r, const std::function<void()>& paint) {
   if (!clip) {
     paint();
     return;
@@ -681,21 +685,21 @@ void TCustomGridEh::PaintBandLines(TGridDrawInfoEh& info, const TGridPaintSpansE
   if (frozenColsBorder)
     DrawBorderLine(FGridLineColors->GetRightBorderCellColor(FFixedCols - 1, FFixedRows - 1), fxLine, v.StartIndent,
                    fxLine, v.FixedBoundary);
-  PaintClippedIf(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
+  RestrictClipRegionAlignment(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
     lines(s.ScrollCols, s.PlainFixedRows, false);
     lines(s.ScrollCols, s.FrozenRows, false);
     if (frozenRowsBorder)
       DrawBorderLine(FGridLineColors->GetDownBorderCellColor(FFixedCols, FFixedRows - 1), h.FixedBoundary, fyLine,
                      h.GridBoundary, fyLine);
   });
-  PaintClippedIf(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
+  RestrictClipRegionAlignment(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
     lines(s.PlainFixedCols, s.ScrollRows, false);
     lines(s.FrozenCols, s.ScrollRows, false);
     if (frozenColsBorder)
       DrawBorderLine(FGridLineColors->GetRightBorderCellColor(FFixedCols - 1, FFixedRows), fxLine, v.FixedBoundary,
                      fxLine, v.GridBoundary);
   });
-  PaintClippedIf(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
+  RestrictClipRegionAlignment(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
                  [&] { lines(s.ScrollCols, s.ScrollRows, true); });
 }
 
@@ -712,15 +716,15 @@ void TCustomGridEh::PaintBandCells(TGridDrawInfoEh& info, const TGridPaintSpansE
   cells(s.AllFixedCols, s.PlainFixedRows, fixedLook);
   cells(s.PlainFixedCols, s.FrozenRows, fixedLook);
   cells(s.FrozenCols, s.FrozenRows, plainLook);
-  PaintClippedIf(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
+  RestrictClipRegionAlignment(hOfs, TRect(h.FixedBoundary, 0, h.GridExtent, v.GridExtent), [&] {
     cells(s.ScrollCols, s.PlainFixedRows, fixedLook);
     cells(s.ScrollCols, s.FrozenRows, plainLook);
   });
-  PaintClippedIf(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
+  RestrictClipRegionAlignment(vOfs, TRect(0, v.FixedBoundary, h.GridExtent, v.GridExtent), [&] {
     cells(s.PlainFixedCols, s.ScrollRows, fixedLook);
     cells(s.FrozenCols, s.ScrollRows, plainLook);
   });
-  PaintClippedIf(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
+  RestrictClipRegionAlignment(hOfs || vOfs, TRect(h.FixedBoundary, v.FixedBoundary, h.GridExtent, v.GridExtent),
                  [&] { cells(s.ScrollCols, s.ScrollRows, plainLook); });
 }
 

@@ -79,6 +79,15 @@ int TCustomGridEh::GetChangingGridDataExtend(int index, int count, bool rows) {
   return result;
 }
 
+int TCustomGridEh::GetChangingGridDataExtendForFixedData(int oldCount, int newCount, bool rows) {
+  const int regular = rows ? FRowCount : FColCount;
+  const int from = std::max(0, std::min(oldCount, newCount));
+  const int to = std::min(regular, std::max(oldCount, newCount));
+  int span = 0;
+  for (int i = from; i < to; ++i) span += std::max(0, (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth);
+  return newCount > oldCount ? -span : span;
+}
+
 int TCustomGridEh::GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth) {
   if (index < FFixedCols || index >= FColCount) return 0;
   return std::max(0, newWidth + FGridLineWidth) - std::max(0, oldWidth + FGridLineWidth);

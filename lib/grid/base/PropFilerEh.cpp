@@ -9,6 +9,7 @@
 #include "system/Format.h"
 #include "system/ScopeGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace PropFilerEhConsts;
@@ -224,7 +225,7 @@ void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& pr
       auto restore = Finally([&] { FPropPath = saved; });
       FPropPath += QStringLiteral("__Item%1.").arg(i);
       if (rest.isEmpty())
-        WriteProperties(collection->Items(i));
+        WriteAllProperties(collection->Items(i));
       else
         SaveObjectProperyValue(collection->Items(i), rest, fullPath);
     }
@@ -263,6 +264,8 @@ void TPropWriterEh::SaveObjectProperyValue(TPersistent* object, const String& pr
   }
   throw Exception(QString::fromLatin1(SInvalidPropertyName) + token);
 }
+
+void TPropWriterEh::WriteAllProperties(TPersistent* object) { WriteProperties(object); }
 
 void TPropWriterEh::CloseDeepest() {
   WriteListEnd();  // the deepest open record's child list
@@ -480,10 +483,27 @@ bool TPropReaderEh::ReadPathLeaf(TPersistent* target, const String& name, const 
       FailProperty(path, QString::fromLatin1(SReadOnlyProperty));
       return true;
     }
-    ReadPropValue(target, info->Meta);
+    if (info->Kind == TPropKind::Set)
+      SetPropInfoValue(target, *info, Variant(ReadSet(info->Meta)));
+    else
+      ReadPropValue(target, info->Meta);
     return true;
   }
   return ReadDefinedProperty(target, name);
+}
+
+String TPropReaderEh::ReadSet(const QMetaProperty& prop) {
+  CheckValue(vaSet);
+  QStringList names;
+  for (String name = ReadStr(); !name.isEmpty(); name = ReadStr()) names << name;
+  const QStringList* members = SetNamesOf(prop);
+  for (const String& name : names) {
+    const bool known = members && std::any_of(members->begin(), members->end(), [&](const String& m) {
+                         return m.compare(name, Qt::CaseInsensitive) == 0;
+                       });
+    if (!known) throw Exception(QString::fromLatin1(SInvalidPropertyValue));
+  }
+  return QLatin1Char('[') + names.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 bool TPropReaderEh::ReadInterceptedProperty(TPersistent* target, const String& name) {

@@ -103,6 +103,8 @@ public:
   // Writes the properties named by PropList of Root and of its children.
   void WriteOwnerProperties(TComponent* root, TStrings* propList);
   void SaveObjectProperyValue(TPersistent* object, const String& propPath, const String& fullPath);
+  /// Writes every stored property of Object (published and defined) under the current prefix.
+  void WriteAllProperties(TPersistent* object);
   // Every property name a path list may name for Object (nested ones with their prefix).
   void BuildPropsList(TPersistent* object, TStrings* list);
   void DefineProperty(const String& name, const TReaderProc& readData, const TWriterProc& writeData,
@@ -134,6 +136,9 @@ public:
   void ReadComponent(TComponent* component);
   // Reads one (path, value) pair into Object; a property nobody claims is skipped and listed.
   void ReadProperty(TPersistent* object);
+  /// Reads a set body for the set property Prop: its text ("[a,b]"). The whole body is read
+  /// before a name that is no member of the set raises "Invalid property value".
+  String ReadSet(const QMetaProperty& prop);
   TReadOwnerPropEventEh OnReadOwnerProp;
   String GetPropName() const { return FPropName; }
   // The properties the stream held that could not be read ("Component.Path: reason").

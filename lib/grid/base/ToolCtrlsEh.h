@@ -634,6 +634,8 @@ public:
   TNotifyEvent OnParentResized;
 
 protected:
+  /// A drag changed the parent's client size: tells OnParentResized.
+  virtual void ParentResized();
   void Paint() override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void MouseMove(TShiftState shift, int x, int y) override;

@@ -203,8 +203,12 @@ void TSizeGripEh::DragTo(const TPoint& screenPoint) {
            FStartClientHeight, FStartOrigin.Y, work.Top, work.Bottom, b.Top, b.Bottom);
   p->SetBoundsRect(b);
   if (p->GetClientWidth() == oldClientW && p->GetClientHeight() == oldClientH) return;
-  if (OnParentResized) OnParentResized(this);
+  ParentResized();
   UpdatePosition();
+}
+
+void TSizeGripEh::ParentResized() {
+  if (OnParentResized) OnParentResized(this);
 }
 
 void TSizeGripEh::Paint() {

@@ -51,6 +51,7 @@ std::function<DWORD()> TDBLookupGridEh::SearchTickCount = [] { return GetTickCou
 // ---- the base grid's side ----
 
 void TCustomVAZideRu::RecreateColumnsCollection() { FColumns.reset(CreateColumns()); }
+void TCustomVAZideRu::RecreateColumnDefValues() { FColumnDefValues.reset(CreateColumnDefValues()); }
 
 // ---- a column's cell of the special row ----
 
@@ -199,6 +200,7 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* aOwner)
       FLookupSource(std::make_unique<TDataSource>(nullptr)),
       FSpecRow(std::make_unique<TSpecRowEh>(this)) {
   // The base grid made its columns before this class existed: make them again as lookup columns.
+  RecreateColumnDefValues();
   RecreateColumnsCollection();
   SetParentColor(false);
   FKeyValue = Null();
@@ -225,6 +227,20 @@ TDBLookupGridEh::~TDBLookupGridEh() {
 
 TDBGridColumnsEh* TDBLookupGridEh::CreateColumns() {
   return new TDBGridColumnsEh(this, TCollectionItemClass::Of<TDBLookupGridColumnEh>());
+}
+
+TColumnDefValuesEh* TDBLookupGridEh::CreateColumnDefValues() { return new TDBLookupGridColumnDefValuesEh(this); }
+
+int TDBLookupGridEh::GetColumnsWidthToFit() {
+  int width = 0;
+  const bool lines = TCustomVAZideRu::GetOptions().Contains(dgColLines);
+  TDBGridColumnsEh* columns = GetColumns();
+  for (int i = 0; i < columns->GetCount(); ++i) {
+    TColumnEh* column = columns->GetColumn(i);
+    if (column->GetVisible()) width += column->GetWidth();
+    if (lines) width += GetGridLineWidth();
+  }
+  return width;
 }
 
 TDataSet* TDBLookupGridEh::ListDataSet() const {

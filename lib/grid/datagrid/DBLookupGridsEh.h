@@ -63,6 +63,13 @@ private:
   std::unique_ptr<TGridColumnSpecCellEh> FSpecCell;
 };
 
+/// The column defaults of a lookup grid (published through a drop-down box's ColumnDefValues).
+class TDBLookupGridColumnDefValuesEh : public TColumnDefValuesEh {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  using TColumnDefValuesEh::TColumnDefValuesEh;
+};
+
 /// The lookup grid's link to the dataset that receives the chosen key.
 class TLookupGridDataLinkEh : public TDataLink {
 public:
@@ -177,6 +184,10 @@ class TDBLookupGridEh : public TCustomVAZideRu {
   void DefineFieldMap() override;
   void GetDatasetFieldList(std::vector<TField*>& fieldList) override;
   TDBGridColumnsEh* CreateColumns() override;
+  TColumnDefValuesEh* CreateColumnDefValues() override;
+  /// The width the columns need: the visible ones' widths, and a grid line per column with
+  /// column lines.
+  int GetColumnsWidthToFit();
 
 protected:
   /// True while the grid sizes itself to hold its rows.

@@ -1878,6 +1878,17 @@ using TVAZideRuAdvDrawColumnDataEvent =
                        const TRect& aRect, TColCellParamsEh& params, bool& processed)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
+using TVAZideRuNotifyEvent = std::function<void(TCustomVAZideRu* sender)>;
+using TVAZideRuBuildIndicatorTitleMenu = std::function<void(TObject* sender, TPopupMenu*& popupMenu)>;
+using TVAZideRuDataGroupGetGroupRowTextEvent =
+    std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)>;
+using TGetBtnEhParamsEvent = std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
+                                                TSortMarkerEh& sortMarker, bool isDown)>;
+using TGetFooterParamsEvent =
+    std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
+                       TAlignment& alignment, TGridDrawState state, String& text)>;
+using TDrawFooterCellEvent = std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column,
+                                                const TRect& aRect, TGridDrawState state)>;
 
 /// The highlight colours of cells, shared by every grid that does not set a style of its own.
 class TVAZideRuStyle : public TPersistent {
@@ -2104,7 +2115,7 @@ TCursor VAZideRuDownCursor();
 TCursor VAZideRuRightCursor();
 TCursor VAZideRuLeftCursor();
 /// The font of sort-index numbers: Arial, one pixel less than the sort marker is high.
-TFont* VAZideRuSortIndexFont();
+TFont* SortMarkerFont();
 /// The indicator images shared by all grids: 0 current row, 1 editing, 2 inserting, 3 selected
 /// row, 4 current selected row, 5 white arrow, 6 the in-place search mark.
 TImageList* VAZideRuIndicators();
@@ -2800,9 +2811,8 @@ public:
   void GroupPanelVisibleChanged();
   /// The grouping's tree node of data row DataRow, none without working grouping.
   TGroupDataTreeNodeEh* GroupNodeOfDataRow(int dataRow) const;
-  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)>
-      OnDataGroupGetRowText;
-  std::function<void(TCustomVAZideRu* sender)> OnActiveGroupingStructChanged;
+  TVAZideRuDataGroupGetGroupRowTextEvent OnDataGroupGetRowText;
+  TVAZideRuNotifyEvent OnActiveGroupingStructChanged;
   /// The row of group node Node (or of its visible ancestor) becomes current.
   void SetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force);
   void CheckSetCurGroupDataNode(TGroupDataTreeNodeEh* node, bool force);
@@ -2872,7 +2882,7 @@ public:
   virtual void DefaultIndicatorTitleMouseDown(TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y);
   /// The indicator title menu as the centre builds it.
   virtual void DefaultBuildIndicatorTitleMenu(TPopupMenu*& popupMenu);
-  std::function<void(TObject* sender, TPopupMenu*& popupMenu)> OnBuildIndicatorTitleMenu;
+  TVAZideRuBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu;
   std::function<void(TObject* sender, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>
       OnIndicatorTitleMouseDown;
   bool GetInplaceSearching() const { return FInplaceSearching; }
@@ -2882,15 +2892,9 @@ public:
   /// Focused(), asked once a paint while the grid paints (the focus cannot move meanwhile).
   bool FocusedForPaint() const { return FPaintFocused >= 0 ? FPaintFocused == 1 : Focused(); }
 
-  std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
-                     TSortMarkerEh& sortMarker, bool isDown)>
-      OnGetBtnParams;
-  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, TFont* aFont, TColor& background,
-                     TAlignment& alignment, TGridDrawState state, String& text)>
-      OnGetFooterParams;
-  std::function<void(TObject* sender, int dataCol, int row, TColumnEh* column, const TRect& aRect,
-                     TGridDrawState state)>
-      OnDrawFooterCell;
+  TGetBtnEhParamsEvent OnGetBtnParams;
+  TGetFooterParamsEvent OnGetFooterParams;
+  TDrawFooterCellEvent OnDrawFooterCell;
 
   TDataSet* GetDataSet() const;
 
@@ -3205,6 +3209,8 @@ public:
   /// Makes the columns collection again through CreateColumns: a derived grid's constructor
   /// calls it to get its own column class, which the base constructor cannot make.
   void RecreateColumnsCollection();
+  /// Makes the column defaults again (a descendant's CreateColumnDefValues, after construction).
+  void RecreateColumnDefValues();
 
 protected:
   void DrawCell(int aCol, int aRow, const TRect& aRect, TGridDrawState aState) override;
@@ -3216,7 +3222,7 @@ protected:
   /// Tool tips of cells whose text does not fit, and OnDataHintShow of the grid and the column.
   void CMHintShow(TCMHintShow& message) override;
   /// No pause before a tool tip; OnHintShowPause of the grid and the column may decide.
-  void CMHintShowPause(TCMHintShowPause& message) override;
+  void CMHintsShowPause(TCMHintShowPause& message);
   // -- window messages --
   void FlatChanged() override;
   /// A flat Ctl3D grid with a single border keeps one pixel on every side for DrawBorder.

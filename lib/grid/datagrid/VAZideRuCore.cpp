@@ -435,6 +435,10 @@ void TCustomVAZideRu::Dispatch(TMessage& message) {
       DeferLayout();
     return;
   }
+  if (message.Msg == CM_HINTSHOWPAUSE) {
+    CMHintsShowPause(message);
+    return;
+  }
   if (message.Msg == WM_TIMER && message.WParam == kInplaceSearchTimerId) {
     StopInplaceSearch();  // the pause after the last character typed into the search
     return;

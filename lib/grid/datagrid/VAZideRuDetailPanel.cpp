@@ -215,7 +215,19 @@ void TCustomVAZideRu::ReadState(TReader* reader) {
     }
     if (saved) saved(r, className, component);
   };
-  auto restore = Finally([&] { reader->OnCreateComponent = saved; });
+  // An inherited form names the control its ancestor stored: that is the grid's own one too.
+  auto savedAncestorNotFound = reader->OnAncestorNotFound;
+  reader->OnAncestorNotFound = [&](TReader* r, const String& name, const String& className, TComponent*& component) {
+    if (!component && FRowDetailPanelControl && r->GetRoot() && name == QLatin1String("RowDetailData")) {
+      component = FRowDetailPanelControl;
+      return;
+    }
+    if (savedAncestorNotFound) savedAncestorNotFound(r, name, className, component);
+  };
+  auto restore = Finally([&] {
+    reader->OnCreateComponent = saved;
+    reader->OnAncestorNotFound = savedAncestorNotFound;
+  });
   TCustomGridEh::ReadState(reader);
   assert(!FRowDetailPanelControl || FRowDetailPanelControl->GetOwner() == this);
 }

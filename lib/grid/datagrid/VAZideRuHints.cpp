@@ -274,7 +274,7 @@ void TCustomVAZideRu::CMHintShow(TCMHintShow& message) {
   info->HintData = GetToolTipsFont();
 }
 
-void TCustomVAZideRu::CMHintShowPause(TCMHintShowPause& message) {
+void TCustomVAZideRu::CMHintsShowPause(TCMHintShowPause& message) {
   TCustomGridEh::CMHintShowPause(message);
   auto* pause = reinterpret_cast<int*>(message.LParam);
   if (!pause) return;

@@ -257,7 +257,7 @@ void TCustomVAZideRu::DrawTitleCellState(TColumnEh* column, const TRect& aRect, 
     if (ts.ShowSortIndex && FSortMarkedColumns->Count() >= 2 && title->GetSortIndex() > 0) {
       TFont saved;
       saved.Assign(canvas->GetFont());
-      canvas->GetFont()->Assign(VAZideRuSortIndexFont());
+      canvas->GetFont()->Assign(SortMarkerFont());
       numberWidth = canvas->TextWidth(number);
       canvas->GetFont()->Assign(&saved);
       drawNumber = true;
@@ -347,7 +347,7 @@ void TCustomVAZideRu::DrawTitleSortMarker(const TRect& aRect, int right, int shi
   if (!drawNumber) return;
   TFont* font = canvas->GetFont();
   auto backToTitleFont = Finally([&] { font->Assign(FTitleFont.get()); });
-  font->Assign(VAZideRuSortIndexFont());
+  font->Assign(SortMarkerFont());
   if (ts.Highlighted) font->SetColor(clWhite);
   const TBrushStyle savedStyle = canvas->GetBrush()->GetStyle();
   canvas->GetBrush()->SetStyle(bsClear);

@@ -339,7 +339,7 @@ namespace {
 struct TUnitState {
   bool Done = false;
   TCursor Down = crDefault, Right = crDefault, Left = crDefault;
-  std::unique_ptr<TFont> SortIndexFont;
+  std::unique_ptr<TFont> SortMarkerFont;
   std::unique_ptr<TVAZideRuStyle> Style;
   std::unique_ptr<TVAZideRuCenter> Center;
   // Components live for the whole program: freeing them at exit would reach the component
@@ -402,9 +402,9 @@ void InitVAZideRuUnit() {
 
   TBitmap marker;
   marker.LoadFromResourceName(QStringLiteral("DBSMDOWNEH"));
-  u.SortIndexFont = std::make_unique<TFont>();
-  u.SortIndexFont->SetHeight(1 - marker.GetHeight());
-  u.SortIndexFont->SetName(QStringLiteral("Arial"));
+  u.SortMarkerFont = std::make_unique<TFont>();
+  u.SortMarkerFont->SetHeight(1 - marker.GetHeight());
+  u.SortMarkerFont->SetName(QStringLiteral("Arial"));
 
   BuildImageLists(u);
 
@@ -463,9 +463,9 @@ void RecreateInplaceSearchIndicator() {
 TCursor VAZideRuDownCursor() { return Unit().Down; }
 TCursor VAZideRuRightCursor() { return Unit().Right; }
 TCursor VAZideRuLeftCursor() { return Unit().Left; }
-TFont* VAZideRuSortIndexFont() {
+TFont* SortMarkerFont() {
   InitVAZideRuUnit();
-  return Unit().SortIndexFont.get();
+  return Unit().SortMarkerFont.get();
 }
 
 // ---- text measuring ----

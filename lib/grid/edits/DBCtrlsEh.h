@@ -73,7 +73,7 @@ public:
 
   TNotifyEvent OnDataChange;
   TNotifyEvent OnEditingChange;
-  TNotifyEvent OnUpdateData;
+  TNotifyEvent OnLinkUpdateData;
   TNotifyEvent OnActiveChange;
 
 protected:

@@ -35,12 +35,12 @@ TCustomDBCheckBoxEh::TCustomDBCheckBoxEh(TComponent* aOwner)
   FDataLink->SetControl(this);
   FDataLink->SetValue(Variant(false));
   FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
-  FDataLink->OnUpdateData = [this](TObject*) { UpdateData(); };
+  FDataLink->OnLinkUpdateData = [this](TObject*) { UpdateData(); };
 }
 
 TCustomDBCheckBoxEh::~TCustomDBCheckBoxEh() {
   FDataLink->OnDataChange = nullptr;
-  FDataLink->OnUpdateData = nullptr;
+  FDataLink->OnLinkUpdateData = nullptr;
 }
 
 void TCustomDBCheckBoxEh::SetDataSource(TDataSource* value) {

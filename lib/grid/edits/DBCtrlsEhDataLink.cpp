@@ -129,13 +129,13 @@ void TFieldDataLinkEh::LayoutChanged() { UpdateField(); }
 
 void TFieldDataLinkEh::UpdateData() {
   if (FDataIndepended) {
-    if (FModified && OnUpdateData) OnUpdateData(this);
+    if (FModified && OnLinkUpdateData) OnLinkUpdateData(this);
     FEditing = false;
     FModified = false;
     return;
   }
   if (!FModified) return;
-  if (GetField() && OnUpdateData) OnUpdateData(this);
+  if (GetField() && OnLinkUpdateData) OnLinkUpdateData(this);
   FModified = false;
 }
 

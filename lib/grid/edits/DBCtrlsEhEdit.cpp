@@ -149,7 +149,7 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* aOwner) : TCustomMaskEdit(aOwner) {
   FDataLink->SetControl(this);
   FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
   FDataLink->OnEditingChange = [this](TObject* sender) { EditingChange(sender); };
-  FDataLink->OnUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
+  FDataLink->OnLinkUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
   FDataLink->OnActiveChange = [this](TObject* sender) { ActiveChange(sender); };
   FEditButton.reset(CreateEditButton());
   FEditButton->OnChangedInternal = [this](TEditButtonEh* item) { EditButtonChanged(item); };
@@ -166,7 +166,7 @@ TCustomDBEditEh::TCustomDBEditEh(TComponent* aOwner) : TCustomMaskEdit(aOwner) {
 TCustomDBEditEh::~TCustomDBEditEh() {
   FDataLink->OnDataChange = nullptr;
   FDataLink->OnEditingChange = nullptr;
-  FDataLink->OnUpdateData = nullptr;
+  FDataLink->OnLinkUpdateData = nullptr;
   FDataLink->OnActiveChange = nullptr;
   FEditButton->OnChangedInternal = nullptr;
   FEditButtons->OnChangedInternal = nullptr;
@@ -217,13 +217,13 @@ void TCustomDBEditEh::RecreateEditButton() {
 void TCustomDBEditEh::RecreateDataLink() {
   FDataLink->OnDataChange = nullptr;
   FDataLink->OnEditingChange = nullptr;
-  FDataLink->OnUpdateData = nullptr;
+  FDataLink->OnLinkUpdateData = nullptr;
   FDataLink->OnActiveChange = nullptr;
   FDataLink = CreateDataLink();
   FDataLink->SetControl(this);
   FDataLink->OnDataChange = [this](TObject* sender) { DataChange(sender); };
   FDataLink->OnEditingChange = [this](TObject* sender) { EditingChange(sender); };
-  FDataLink->OnUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
+  FDataLink->OnLinkUpdateData = [this](TObject* sender) { InternalUpdateData(sender); };
   FDataLink->OnActiveChange = [this](TObject* sender) { ActiveChange(sender); };
   UpdateControlReadOnly();
 }

@@ -166,6 +166,13 @@ private:
 };
 
 using TMemTableChangeFieldValueEventEh = std::function<void(TCustomMemTableEh* memTable, TField* field, Variant& value)>;
+// Tree events of the dataset: a row (by RecNo) or a node is about to expand; a dragged node is
+// about to get a new parent and place.
+using TMTTreeNodeExpandingEventEh = std::function<void(TCustomMemTableEh* sender, int recNo, bool& allow)>;
+using TRecordsViewTreeNodeExpandingEventEh =
+    std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, bool& allow)>;
+using TRecordsViewCheckMoveNodeEventEh = std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node,
+                                                            TMemRecViewEh* parent, int index, bool& accept)>;
 
 class TCustomMemTableEh : public TDataSet, public IMemTableEh {
   Q_GADGET PUBLISHED_CLASS
@@ -212,6 +219,10 @@ public:
   void Resync(TResyncMode mode) override;
   TUpdateStatus UpdateStatus() const override;
   TStream* CreateBlobStream(TField* field, TBlobStreamMode mode) override;
+  /// The blob value of Field in RecBuf: the stored value, an empty text for Null.
+  Variant GetBlobData(TField* field, TRecBuf* recBuf);
+  /// Stores Value as Field's blob when RecBuf is the buffer being written (nothing otherwise).
+  void SetBlobData(TField* field, TRecBuf* recBuf, const Variant& value);
   TFieldClass GetFieldClass(TFieldType fieldType) const override;
   Variant GetAggregateValue(TField* field) override;
   void DataEvent(TDataEvent event, std::intptr_t info) override;
@@ -248,6 +259,8 @@ public:
   TDataDriverEh* GetDataDriver() const { return FDataDriver; }
   void SetDataDriver(TDataDriverEh* value);
   int DoFetchRecords(int count);
+  /// The records view's request to apply the changes collected in Data (through the driver).
+  void MTApplyUpdates(TMemTableDataEh* data);
   void DriverStructChanged();
   void RefreshRecord();
 
@@ -344,17 +357,20 @@ public:
   void RegisterEventReceiver(TComponent* aComponent) override;
   void UnregisterEventReceiver(TComponent* aComponent) override;
   bool InstantReadMode() const { return !FInstantBuffers.empty(); }
+  /// The buffer instant reading reads from: the innermost entered row (0 outside instant reading).
+  TRecordBuffer GetInstantBuffer() const { return FInstantBuffers.empty() ? TRecordBuffer() : FInstantBuffers.back(); }
   bool MoveRecord(int fromRowNum, int toRowNum, int treeLevel, bool checkOnly);
   void SetTreeNodeExpanded(bool value);
   void SetTreeNodeHasChildren(bool value);
+  /// The current row's has-children flag: its node's, or without a node the buffer's own.
+  bool GetTreeNodeHasChildren();
   int GetTreeNodeChildCount();
   // Asked before a collapsed node of the records tree is expanded (RecNo of its row; 0 for a
   // node that is not among the visible rows); clearing Allow keeps it collapsed.
-  std::function<void(TCustomMemTableEh* sender, int recNo, bool& allow)> OnTreeNodeExpanding;
-  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, bool& allow)> OnRecordsViewTreeNodeExpanding;
+  TMTTreeNodeExpandingEventEh OnTreeNodeExpanding;
+  TRecordsViewTreeNodeExpandingEventEh OnRecordsViewTreeNodeExpanding;
   // Asked before a dragged row is given a new parent and place; clearing Accept refuses it.
-  std::function<void(TCustomMemTableEh* sender, TMemRecViewEh* node, TMemRecViewEh* parent, int index, bool& accept)>
-      OnRecordsViewCheckMoveNode;
+  TRecordsViewCheckMoveNodeEventEh OnRecordsViewCheckMoveNode;
   TMemRecViewEh* GetTreeNode();
   virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
@@ -406,8 +422,8 @@ private:
   void RefreshView();
   bool RowMatches(TMemoryRecordEh* rec, const QList<TField*>& fields, const Variant& keyValues,
                   TLocateOptions options);
-  Variant ValueFromNative(TField* field, const void* buffer) const;
-  void ValueToNative(TField* field, const Variant& value, void* buffer) const;
+  Variant FieldValueToVarValue(TField* field, const void* buffer) const;
+  void VarValueToFieldValue(TField* field, const Variant& value, void* buffer) const;
   // The buffer a field write goes to; raises outside the writable states.
   TRecBuf* WritableRecBuf() {
     // The editing states write to the active buffer (GetActiveRecBuf's choice, without its

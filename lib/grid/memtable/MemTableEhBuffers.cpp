@@ -35,7 +35,7 @@ bool IsVariantHeld(TFieldType t) {
   }
 }
 
-// The type of the Variant ValueFromNative makes of a buffer of the type; varEmpty for the types
+// The type of the Variant FieldValueToVarValue makes of a buffer of the type; varEmpty for the types
 // whose values are taken only through the buffer.
 TVarType BufferVarType(TFieldType t) {
   switch (t) {
@@ -273,7 +273,7 @@ int TCustomMemTableEh::GetRecordSize() const { return FOpened ? 65535 : 0; }
 bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
   recBuf = nullptr;
   if (!FInstantBuffers.empty() && !isForWrite) {
-    recBuf = BufferToRecBuf(FInstantBuffers.back());
+    recBuf = BufferToRecBuf(GetInstantBuffer());
     return recBuf != nullptr;
   }
   TRecordBuffer buffer = 0;
@@ -326,7 +326,7 @@ bool TCustomMemTableEh::GetActiveRecBuf(TRecBuf*& recBuf, bool isForWrite) {
 // ---------------------------------------------------------------------------------------------
 // Field data
 
-void TCustomMemTableEh::ValueToNative(TField* field, const Variant& value, void* buffer) const {
+void TCustomMemTableEh::VarValueToFieldValue(TField* field, const Variant& value, void* buffer) const {
   const TFieldType t = field->GetDataType();
   if (IsStringType(t)) {
     const String s = value.ToString();
@@ -398,7 +398,7 @@ void TCustomMemTableEh::ValueToNative(TField* field, const Variant& value, void*
   }
 }
 
-Variant TCustomMemTableEh::ValueFromNative(TField* field, const void* buffer) const {
+Variant TCustomMemTableEh::FieldValueToVarValue(TField* field, const void* buffer) const {
   const TFieldType t = field->GetDataType();
   if (IsStringType(t)) {
     // The text runs to its terminator; its characters are taken as they are (a leading
@@ -485,7 +485,7 @@ bool TCustomMemTableEh::GetFieldData(TField* field, void* buffer) {
   if (v.IsClear())
     return false;
   if (buffer)
-    ValueToNative(field, v, buffer);
+    VarValueToFieldValue(field, v, buffer);
   return true;
 }
 
@@ -536,10 +536,10 @@ void TCustomMemTableEh::SetFieldData(TField* field, const void* buffer) {
   TRecBuf* b = WritableRecBuf();
   CheckWritableType(field);
   field->Validate(buffer);
-  StoreFieldValue(b, field, buffer ? ValueFromNative(field, buffer) : Null());
+  StoreFieldValue(b, field, buffer ? FieldValueToVarValue(field, buffer) : Null());
 }
 
-// The text is stored as the value ValueFromNative makes of the same text in the native buffer.
+// The text is stored as the value FieldValueToVarValue makes of the same text in the native buffer.
 // A validation handler reads the value from that buffer: with one assigned the text goes the
 // buffer's way.
 bool TCustomMemTableEh::SetFieldText(TField* field, const String& text) {
@@ -559,7 +559,7 @@ bool TCustomMemTableEh::TakesValuesDirectly(TField* field) const {
   return type == typeid(TMemTableEh) || type == typeid(TCustomMemTableEh);
 }
 
-// The value is stored as ValueFromNative makes it of the same value in the buffer: a date or a
+// The value is stored as FieldValueToVarValue makes it of the same value in the buffer: a date or a
 // time goes to the buffer's form and back, which rounds it to the millisecond (or the day) and
 // raises for one the buffer cannot hold, before anything else is checked.
 bool TCustomMemTableEh::SetFieldDataValue(TField* field, Variant&& value) {
@@ -669,4 +669,17 @@ TMemoryRecordEh* TCustomMemTableEh::NewRecordOfBuffer(TRecordBuffer buffer) {
 
 TStream* TCustomMemTableEh::CreateBlobStream(TField* field, TBlobStreamMode mode) {
   return new TMemBlobStreamEh(field, mode);
+}
+
+Variant TCustomMemTableEh::GetBlobData(TField* field, TRecBuf* recBuf) {
+  Variant value = recBuf->GetValue(field);
+  return value.IsNull() ? Variant(String()) : value;
+}
+
+void TCustomMemTableEh::SetBlobData(TField* field, TRecBuf* recBuf, const Variant& value) {
+  TRecBuf* active = nullptr;
+  GetActiveRecBuf(active, true);
+  if (recBuf != active) return;
+  if (GetState() == dsFilter) DatabaseError(QString::fromLatin1(DBConsts::SNotEditing), this);
+  SetFieldData(field, &value);
 }

@@ -177,7 +177,7 @@ TMemBlobStreamEh::TMemBlobStreamEh(TField* field, TBlobStreamMode mode)
 void TMemBlobStreamEh::ReadBlobData() {
   TRecBuf* b = nullptr;
   if (!FDataSet->GetActiveRecBuf(b)) return;
-  Variant value = b->GetValue(FField);
+  Variant value = FDataSet->GetBlobData(FField, b);
   if (FDataSet->OnGetFieldValue) FDataSet->OnGetFieldValue(FDataSet, FField, value);
   if (value.IsClear()) return;
   // A text field's bytes are its UTF-8 text; a binary blob stores one character per byte.
@@ -219,7 +219,9 @@ void TMemBlobStreamEh::Commit() {
     value = String::fromUtf8(bytes);
   else
     value = String::fromLatin1(bytes);
-  FDataSet->SetFieldData(FField, &value);
+  TRecBuf* b = nullptr;
+  FDataSet->GetActiveRecBuf(b, true);
+  FDataSet->SetBlobData(FField, b, value);
   FModified = false;
 }
 

@@ -151,7 +151,7 @@ void TCustomMemTableEh::InternalSetToRecord(TRecordBuffer buffer) {
 
 TBookmark TCustomMemTableEh::GetBookmark() {
   if (!FInstantBuffers.empty())
-    return GetBookmarkData(FInstantBuffers.back());
+    return GetBookmarkData(GetInstantBuffer());
   return TDataSet::GetBookmark();
 }
 

@@ -315,7 +315,7 @@ int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   InstantReadEnter(rowNum);
   TMemRecViewEh* node = nullptr;
   {
-    TRecBuf* b = BufferToRecBuf(FInstantBuffers.back());
+    TRecBuf* b = BufferToRecBuf(GetInstantBuffer());
     node = b ? b->TreeNode : nullptr;
   }
   InstantReadLeave();
@@ -405,6 +405,13 @@ void TCustomMemTableEh::SetTreeNodeExpanded(bool value) {
     node->SetNodeExpanded(value);  // the expanding handlers may refuse
   }
   Resync({});
+}
+
+bool TCustomMemTableEh::GetTreeNodeHasChildren() {
+  CheckActive();
+  if (TMemRecViewEh* node = GetTreeNode()) return node->NodeHasChildren();
+  TRecBuf* b = nullptr;
+  return GetActiveRecBuf(b) && b->TreeNodeHasChildren;
 }
 
 void TCustomMemTableEh::SetTreeNodeHasChildren(bool value) {

@@ -25,7 +25,7 @@ void TCustomMemTableEh::SetDataDriver(TDataDriverEh* value) {
   if (value) {
     value->SetDataDriverConsumer(this);
     value->FreeNotification(this);
-    FRecordsView->OnApplyUpdates = [this](TMemTableDataEh* data) { InternalApplyUpdates(data, -1); };
+    FRecordsView->OnApplyUpdates = [this](TMemTableDataEh* data) { MTApplyUpdates(data); };
     FRecordsView->OnFetchRecords = [this](int count) { return DoFetchRecords(count); };
   } else {
     FRecordsView->OnApplyUpdates = nullptr;
@@ -35,6 +35,8 @@ void TCustomMemTableEh::SetDataDriver(TDataDriverEh* value) {
 }
 
 void TCustomMemTableEh::DriverStructChanged() { DataEvent(dePropertyChange, 0); }
+
+void TCustomMemTableEh::MTApplyUpdates(TMemTableDataEh* data) { InternalApplyUpdates(data, -1); }
 
 int TCustomMemTableEh::DoFetchRecords(int count) {
   if (!FDataDriver) return 0;

@@ -374,14 +374,7 @@ void TCustomDBLookupComboboxEh::DropDown() {
   int width = FDropDownBox->GetWidth();
   if (width == -1) {
     // The width the columns need, plus the frame.
-    width = grid->GetWidth() - grid->GetClientWidth();
-    const bool lines = grid->GetOptions().Contains(dlgColLinesEh);
-    TDBGridColumnsEh* columns = grid->GetColumns();
-    for (int i = 0; i < columns->GetCount(); ++i) {
-      TColumnEh* column = columns->GetColumn(i);
-      if (column->GetVisible()) width += column->GetWidth();
-      if (lines) width += grid->GetGridLineWidth();
-    }
+    width = grid->GetWidth() - grid->GetClientWidth() + grid->GetColumnsWidthToFit();
   } else if (width <= 0) {
     width = GetWidth();
   }

@@ -37,6 +37,22 @@ TRect DrawButtonFace(TCanvas* canvas, const TRect& client, int, bool isDown, boo
   return r;
 }
 
+void DrawButtonText(TCanvas* canvas, const String& caption, TRect textBounds, bool enabled) {
+  canvas->GetBrush()->SetStyle(bsClear);
+  if (enabled) {
+    canvas->DrawText(caption, textBounds, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    return;
+  }
+  const TColor keep = canvas->GetFont()->GetColor();
+  OffsetRect(textBounds, 1, 1);
+  canvas->GetFont()->SetColor(clBtnHighlight);
+  canvas->DrawText(caption, textBounds, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  OffsetRect(textBounds, -1, -1);
+  canvas->GetFont()->SetColor(clBtnShadow);
+  canvas->DrawText(caption, textBounds, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  canvas->GetFont()->SetColor(keep);
+}
+
 void DrawButtonGlyphAndCaption(TCanvas* canvas, const TRect& client, TBitmap* glyph, int numGlyphs,
                                const String& caption, TButtonLayout layout, int margin, int spacing, bool enabled,
                                bool down, bool rightToLeft) {
@@ -82,22 +98,7 @@ void DrawButtonGlyphAndCaption(TCanvas* canvas, const TRect& client, TBitmap* gl
     part.SetTransparent(true);
     c->Draw(gp.X, gp.Y, &part);
   }
-  if (!caption.isEmpty()) {
-    TRect r = Rect(tp.X, tp.Y, tp.X + tw, tp.Y + th);
-    c->GetBrush()->SetStyle(bsClear);
-    if (!enabled) {
-      TColor keep = c->GetFont()->GetColor();
-      OffsetRect(r, 1, 1);
-      c->GetFont()->SetColor(clBtnHighlight);
-      c->DrawText(caption, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-      OffsetRect(r, -1, -1);
-      c->GetFont()->SetColor(clBtnShadow);
-      c->DrawText(caption, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-      c->GetFont()->SetColor(keep);
-    } else {
-      c->DrawText(caption, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    }
-  }
+  if (!caption.isEmpty()) DrawButtonText(c, caption, Rect(tp.X, tp.Y, tp.X + tw, tp.Y + th), enabled);
 }
 
 // ---- TBitBtn ----

@@ -18,6 +18,10 @@ using TNumGlyphs = int;
 TRect DrawButtonFace(TCanvas* canvas, const TRect& client, int bevelWidth, bool isDown, bool isFocused,
                      bool flat = false, bool hot = false);
 
+/// Draws a button's caption centred in TextBounds on a clear brush; a disabled caption is
+/// embossed (highlight one pixel down and right, shadow on top).
+void DrawButtonText(TCanvas* canvas, const String& caption, TRect textBounds, bool enabled);
+
 /// Lays out glyph and caption in a button and draws them (disabled look when not Enabled).
 void DrawButtonGlyphAndCaption(TCanvas* canvas, const TRect& client, TBitmap* glyph, int numGlyphs,
                                const String& caption, TButtonLayout layout, int margin, int spacing,
