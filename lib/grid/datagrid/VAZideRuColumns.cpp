@@ -489,6 +489,7 @@ int TColumnEh::GetWidth() const { return FAssignedValues.Contains(cvWidth) ? FWi
 bool TColumnEh::IsWidthStored() const { return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth(); }
 
 void TColumnEh::SetWidth(int value) {
+  value = std::min(value, kMaxColumnWidthEh);
   TCustomVAZideRu* grid = GetGrid();
   bool keep = true;
   if (SeenPassthrough()) {
