@@ -48,8 +48,7 @@ const TButtonsCase kButtonsCases[] = {
     {"an editable pick list", [](ReadOnlyButtonsFixture&) {}, true, true},
     {"a read-only grid", [](ReadOnlyButtonsFixture& f) { f.Grid->SetReadOnly(true); }, false, true},
     {"a column set read-only", [](ReadOnlyButtonsFixture& f) { f.Name->SetReadOnly(true); }, false, true},
-    {"a read-only data link", [](ReadOnlyButtonsFixture& f) { f.Grid->GetDataLink()->SetReadOnly(true); }, false,
-     true},
+    {"a read-only data link", [](ReadOnlyButtonsFixture& f) { f.Grid->GetDataLink()->SetReadOnly(true); }, false, true},
     {"an inactive data link", [](ReadOnlyButtonsFixture& f) { f.Table->Close(); }, false, false},
     // Only an assigned ReadOnly silences a button the column asks for itself: a read-only field
     // makes the column read-only by default, and the ellipsis stays.

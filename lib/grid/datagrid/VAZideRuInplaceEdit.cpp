@@ -223,8 +223,7 @@ TDBGridInplaceEditStyleEh TDBGridInplaceEdit::ColumnImplicitEditStyle(TCustomVAZ
   // The designer sees the lookup button before the key fields are in place.
   TDataSet* dataSet = field->GetDataSet();
   const bool keysEditable = LookupKeyFieldsModifiable(field) || grid->InState(csDesigning);
-  return dataSet && dataSet->GetActive() && !field->GetKeyFields().isEmpty() && keysEditable ? esLookupList
-                                                                                              : esSimple;
+  return dataSet && dataSet->GetActive() && !field->GetKeyFields().isEmpty() && keysEditable ? esLookupList : esSimple;
 }
 
 bool TDBGridInplaceEdit::IsCalculatorStyle() const {

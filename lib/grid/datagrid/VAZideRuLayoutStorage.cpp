@@ -114,8 +114,7 @@ String ReadColumnValue(TCustomIniFile* store, const String& section, const Strin
 
 // Sets what the parameters ask for from a column's stored words; its place and sort index are
 // noted in the row and set after every column is read.
-void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params,
-                      int columnCount) {
+void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params, int columnCount) {
   TColumnEh* c = row.Column;
   row.Target = WordOr(words, 0, c->GetIndex());
   if (params.Contains(crpColWidthsEh)) c->SetWidth(WordIn(words, 1, 0, kMaxColumnWidthEh, c->GetWidth()));
