@@ -82,6 +82,12 @@ inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighli
 /// Posted by the grid to itself: run the relayout that could not run when it was asked for.
 constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
 
+/// The widest a column may be, in pixels: wider than any screen, and small enough that the
+/// grid's sums of widths and positions stay inside int whatever a stored layout asks for.
+constexpr int kMaxColumnWidthEh = 32767;
+/// The lines a row panel may have; a column placed or reaching below them sits on the last.
+constexpr int kMaxRowPanelLinesEh = 1000;
+
 // ---- column enumerations ----
 
 enum TColumnEhValue {
@@ -884,7 +890,8 @@ public:
   std::function<void(TObject* sender, const String& text, bool& drawState)> OnCheckDrawRequiredState;
   /// Fills the column's filter drop-down list (after the grid's own event).
   TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues;
-  /// Width of the always-shown edit buttons: the implicit button and the visible EditButtons.
+  /// Width of the always-shown edit buttons: the main button of the implicit edit style (none
+  /// where the cell cannot be edited) and the visible EditButtons.
   int EditButtonsWidth() const;
   /// Rows (by visible row) whose top grid line is removed because their value repeats the one above.
   std::vector<std::uint8_t>& DuplicateTopLineMarks() { return FDuplicateTopLineMarks; }
@@ -3827,6 +3834,11 @@ public:
   TCustomVAZideRu* GetDataGrid() const;
   /// The style the column gives its cell editor now.
   static TDBGridInplaceEditStyleEh ColumnEditStyle(TCustomVAZideRu* grid, TColumnEh* column);
+  /// The style whose main button a cell shows without its editor (the always-shown buttons,
+  /// their width and hit test): the editor's, but esSimple where the cell cannot be edited.
+  static TDBGridInplaceEditStyleEh ColumnImplicitEditStyle(TCustomVAZideRu* grid, TColumnEh* column);
+  /// The look of the main button of an edit style (a drop-down arrow unless said otherwise).
+  static TEditButtonStyleEh MainButtonStyle(TDBGridInplaceEditStyleEh style);
   TDBGridInplaceEditStyleEh GetEditStyle() const { return FEditStyle; }
   void UpdateContents() override;
   /// Shows the style's popup under (or over) the editor; nothing without one or when one is up.

@@ -172,10 +172,12 @@ void TColumnEh::SetIndex(int value) {
 void TColumnEh::DefineProperties(TFiler* filer) {
   TCollectionItem::DefineProperties(filer);
   filer->DefineProperty(
-      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = std::max(0, r->ReadInteger()); },
+      QStringLiteral("InRowLinePos"),
+      [this](TReader* r) { FInRowLinePos = std::clamp(r->ReadInteger(), 0, kMaxRowPanelLinesEh - 1); },
       [this](TWriter* w) { w->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
   filer->DefineProperty(
-      QStringLiteral("InRowLineHeight"), [this](TReader* r) { FInRowLineHeight = std::max(1, r->ReadInteger()); },
+      QStringLiteral("InRowLineHeight"),
+      [this](TReader* r) { FInRowLineHeight = std::clamp(r->ReadInteger(), 1, kMaxRowPanelLinesEh); },
       [this](TWriter* w) { w->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
 }
 
@@ -489,6 +491,7 @@ int TColumnEh::GetWidth() const { return FAssignedValues.Contains(cvWidth) ? FWi
 bool TColumnEh::IsWidthStored() const { return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth(); }
 
 void TColumnEh::SetWidth(int value) {
+  value = std::min(value, kMaxColumnWidthEh);
   TCustomVAZideRu* grid = GetGrid();
   bool keep = true;
   if (SeenPassthrough()) {

@@ -501,8 +501,11 @@ void TCustomVAZideRu::GetDatasetFieldList(std::vector<TField*>& fieldList) {
 }
 
 void TCustomVAZideRu::SetSortMarkedColumns() {
-  // Each column stands at its SortIndex - 1. Indexes with gaps (or twice the same index) leave no
-  // empty places in the list: every reader takes each entry for a column.
+  // The marked columns in the order of their sort indexes, compacted on purpose: putting each at
+  // place SortIndex - 1 would leave empty places where the indexes have gaps (the ORDER BY list
+  // and switching multi-column marking off take every entry for a column), grow the list to the
+  // size of any index a form or program gives (2^31 entries for one near the int limit), and
+  // let two columns of one index push each other out of the sorting.
   std::vector<TColumnEh*> marked;
   for (int i = 0; i < FColumns->GetCount(); i++)
     if (FColumns->GetColumn(i)->GetTitle()->GetSortIndex() > 0) marked.push_back(FColumns->GetColumn(i));

@@ -211,6 +211,21 @@ TDBGridInplaceEditStyleEh TDBGridInplaceEdit::ColumnEditStyle(TCustomVAZideRu* g
   return esSimple;
 }
 
+TDBGridInplaceEditStyleEh TDBGridInplaceEdit::ColumnImplicitEditStyle(TCustomVAZideRu* grid, TColumnEh* column) {
+  if (!grid || !column) return esSimple;
+  // A cell nothing may be typed into shows no button that promises a choice.
+  const bool columnReadOnly = column->GetAssignedValues().Contains(cvReadOnly) && column->GetReadOnly();
+  TGridDataLinkEh* link = grid->GetDataLink();
+  if (columnReadOnly || grid->GetReadOnly() || !link->GetActive() || link->GetReadOnly()) return esSimple;
+  TField* field = column->GetField();
+  if (column->GetButtonStyle() != cbsAuto || !field || field->GetFieldKind() != fkLookup)
+    return ColumnEditStyle(grid, column);
+  // The designer sees the lookup button before the key fields are in place.
+  TDataSet* dataSet = field->GetDataSet();
+  const bool keysEditable = LookupKeyFieldsModifiable(field) || grid->InState(csDesigning);
+  return dataSet && dataSet->GetActive() && !field->GetKeyFields().isEmpty() && keysEditable ? esLookupList : esSimple;
+}
+
 bool TDBGridInplaceEdit::IsCalculatorStyle() const {
   if (FEditStyle != esDropDown && FEditStyle != esAltDropDown) return false;
   TCustomVAZideRu* grid = GetDataGrid();

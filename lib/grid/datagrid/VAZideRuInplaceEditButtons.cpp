@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-namespace {
-
-TEditButtonStyleEh MainButtonStyleOf(TDBGridInplaceEditStyleEh style) {
+TEditButtonStyleEh TDBGridInplaceEdit::MainButtonStyle(TDBGridInplaceEditStyleEh style) {
   switch (style) {
     case esEllipsis: return ebsEllipsisEh;
     case esUpDown: return ebsUpDownEh;
@@ -20,8 +18,6 @@ TEditButtonStyleEh MainButtonStyleOf(TDBGridInplaceEditStyleEh style) {
     default: return ebsDropDownEh;
   }
 }
-
-}  // namespace
 
 TEditButtonControlEh* TDBGridInplaceEdit::CreateEditButtonControl() {
   auto* button = new TEditButtonControlEh(this);
@@ -79,7 +75,7 @@ void TDBGridInplaceEdit::LayoutEditButtons() {
   TEditButtonControlEh* main = FEditButtonPairs[0].Button;
   main->SetVisible(FEditStyle != esSimple);
   if (FEditStyle != esSimple) {
-    main->SetStyle(MainButtonStyleOf(FEditStyle));
+    main->SetStyle(MainButtonStyle(FEditStyle));
     main->SetGlyph(nullptr);
     main->SetFlat(flat);
     widths[0] = defaultWidth;

@@ -33,7 +33,9 @@ void TCustomVAZideRu::StartInplaceSearch(const String& text, int timeOut, TLocat
   if (!newText.isEmpty()) {
     TColumnEh* column = GetCurrentColumn();
     const TLocateTextOptionsEh options{ltoCaseInsensitiveEh, ltoStopOnEscape, ltoMatchFormatEh};
-    found = LocateText(String(), newText, options, direction, ltmFromBegingEh, lttInAllNodesEh);
+    // A search the centre replaces is told which field the typed text is sought in.
+    const String fieldName = column ? column->GetFieldName() : String();
+    found = LocateText(fieldName, newText, options, direction, ltmFromBegingEh, lttInAllNodesEh);
     column = GetCurrentColumn();
     if (found && column) {
       // The search text takes the case of the record found.

@@ -27,6 +27,17 @@ int WordOr(const QStringList& words, int index, int fallback) {
   return ok ? value : fallback;
 }
 
+/// A word that must lie in [low, high]: one outside (a damaged or hostile store) is passed over
+/// like a missing word, so that the rest of the layout still comes back.
+int WordIn(const QStringList& words, int index, int low, int high, int fallback) {
+  const int value = WordOr(words, index, fallback);
+  return value >= low && value <= high ? value : fallback;
+}
+
+// The most rows a drop-down list or a data row may be asked for: more than any screen holds,
+// few enough that rows times their height stays a size the window system can make.
+constexpr int kMaxStoredRowCount = 1000;
+
 /// The identifier of every column, in collection order. The first-made column of a field keeps
 /// the plain "<grid>.<field>" name; further columns of the same field get "#2", "#3"... after
 /// it by the order they were made in, which moving columns does not change, so that every one
@@ -103,21 +114,23 @@ String ReadColumnValue(TCustomIniFile* store, const String& section, const Strin
 
 // Sets what the parameters ask for from a column's stored words; its place and sort index are
 // noted in the row and set after every column is read.
-void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params) {
+void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params, int columnCount) {
   TColumnEh* c = row.Column;
   row.Target = WordOr(words, 0, c->GetIndex());
-  if (params.Contains(crpColWidthsEh)) c->SetWidth(WordOr(words, 1, c->GetWidth()));
+  if (params.Contains(crpColWidthsEh)) c->SetWidth(WordIn(words, 1, 0, kMaxColumnWidthEh, c->GetWidth()));
   if (params.Contains(crpSortMarkerEh)) {
     const int marker = WordOr(words, 2, int(c->GetTitle()->GetSortMarker()));
     if (marker >= smNoneEh && marker <= smUpEh) c->GetTitle()->SetSortMarker(TSortMarkerEh(marker));
   }
   if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
-  if (params.Contains(crpSortMarkerEh)) row.SortIndex = WordOr(words, 4, 0);
-  if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordOr(words, 5, c->GetDropDownRows()));
-  if (params.Contains(crpDropDownWidthEh)) c->SetDropDownWidth(WordOr(words, 6, c->GetDropDownWidth()));
+  if (params.Contains(crpSortMarkerEh)) row.SortIndex = WordIn(words, 4, 0, columnCount, 0);
+  if (params.Contains(crpDropDownRowsEh))
+    c->SetDropDownRows(WordIn(words, 5, 0, kMaxStoredRowCount, c->GetDropDownRows()));
+  if (params.Contains(crpDropDownWidthEh))
+    c->SetDropDownWidth(WordIn(words, 6, -1, kMaxColumnWidthEh, c->GetDropDownWidth()));
   if (params.Contains(crpRowPanelColPlacementEh)) {
-    c->SetInRowLinePos(WordOr(words, 7, c->GetInRowLinePos()));
-    c->SetInRowLineHeight(WordOr(words, 8, c->GetInRowLineHeight()));
+    c->SetInRowLinePos(WordIn(words, 7, 0, kMaxRowPanelLinesEh - 1, c->GetInRowLinePos()));
+    c->SetInRowLineHeight(WordIn(words, 8, 1, kMaxRowPanelLinesEh, c->GetInRowLineHeight()));
   }
 }
 
@@ -151,7 +164,7 @@ void ReadColumns(TCustomVAZideRu* grid, TCustomIniFile* store, const String& sec
 
   for (int i = 0; i < int(rows.size()); i++) {
     const String value = ReadColumnValue(store, section, idents[i]);
-    if (!value.isEmpty()) ApplyColumnWords(rows[i], ValueWords(value), params);
+    if (!value.isEmpty()) ApplyColumnWords(rows[i], ValueWords(value), params, int(rows.size()));
   }
 
   if (params.Contains(crpSortMarkerEh))
@@ -165,8 +178,12 @@ void ReadGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& sectio
   ReadColumns(grid, store, section, ColumnParamsOf(params));
   const QStringList words = ValueWords(store->ReadString(section, TRegIniFile::DefaultValueName(), String()));
   if (!params.Contains(grpRowHeightEh)) return;
-  grid->SetRowHeight(WordOr(words, 0, 0));
-  grid->SetRowLines(WordOr(words, 1, 0));
+  // A row taller than any screen is passed over: the grid keeps its own (a missing word still
+  // gives 0, and the grid reads a negative one as 0).
+  const int rowHeight = WordOr(words, 0, 0);
+  const int rowLines = WordOr(words, 1, 0);
+  if (rowHeight <= kMaxColumnWidthEh) grid->SetRowHeight(rowHeight);
+  if (rowLines <= kMaxStoredRowCount) grid->SetRowLines(rowLines);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "classes/Strings.h"
 #include "system/ScopeGuard.h"
 
+#include <algorithm>
+
 // ---- storage interceptors ----
 
 int TColumnEhPropertyInterceptor::GetWidth() const {
@@ -15,9 +17,10 @@ int TColumnEhPropertyInterceptor::GetWidth() const {
 void TColumnEhPropertyInterceptor::SetWidth(int value) {
   auto* column = dynamic_cast<TColumnEh*>(GetTarget());
   if (!column) return;
-  // With automatic fitting the stored width is the column's share before fitting.
+  // With automatic fitting the stored width is the column's share before fitting; the shares
+  // are summed, so a stored one is kept within a column's widest.
   if (column->GetGrid() && column->GetGrid()->GetAutoFitColWidths())
-    column->SetAutoFitBaseWidth(value);
+    column->SetAutoFitBaseWidth(std::clamp(value, 0, kMaxColumnWidthEh));
   else
     column->SetWidth(value);
 }

@@ -613,11 +613,8 @@ int TColumnEh::EditButtonsWidth() const {
   if (!grid) return 0;
   int gap = grid->GetFlat() ? 1 : 0;
   int width = 0;
-  bool implicit = FButtonStyle == cbsDropDown || FButtonStyle == cbsEllipsis || FButtonStyle == cbsUpDown ||
-                  FButtonStyle == cbsAltDropDown || FButtonStyle == cbsAltUpDown ||
-                  (FButtonStyle == cbsAuto && (GetColumnType() == ctPickList || GetColumnType() == ctLookupField ||
-                                               GetColumnType() == ctKeyPickList));
-  if (implicit) width += grid->GetEditButtonWidth() + gap;
+  auto* self = const_cast<TColumnEh*>(this);  // the style reads the column only
+  if (TDBGridInplaceEdit::ColumnImplicitEditStyle(grid, self) != esSimple) width += grid->GetEditButtonWidth() + gap;
   for (int i = 0; i < FEditButtons->GetCount(); i++) {
     TEditButtonEh* b = FEditButtons->GetEditButton(i);
     if (!b->GetVisible()) continue;
@@ -625,25 +622,6 @@ int TColumnEh::EditButtonsWidth() const {
   }
   return width;
 }
-
-namespace {
-// The always-shown implicit button of a column, as the in-cell editor would show it.
-bool ImplicitButtonStyle(TColumnEh* column, TEditButtonStyleEh& style) {
-  switch (column->GetButtonStyle()) {
-    case cbsNone: return false;
-    case cbsEllipsis: style = ebsEllipsisEh; return true;
-    case cbsUpDown: style = ebsUpDownEh; return true;
-    case cbsAltUpDown: style = ebsAltUpDownEh; return true;
-    case cbsDropDown: style = ebsDropDownEh; return true;
-    case cbsAltDropDown: style = ebsAltDropDownEh; return true;
-    case cbsAuto: break;
-  }
-  TColumnEhType t = column->GetColumnType();
-  if (t != ctPickList && t != ctLookupField && t != ctKeyPickList) return false;
-  style = ebsDropDownEh;
-  return true;
-}
-}  // namespace
 
 void TCustomVAZideRu::DefaultDrawColumnDataCell(TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
                                                 TRect aRect, TColCellParamsEh& params) {
@@ -770,8 +748,9 @@ void TCustomVAZideRu::DrawDataCellContent(TGridCoord cell, TGridCoord areaCell, 
   }
 }
 
-// The implicit button of the column's type, then its own visible buttons, left to right in the
-// room kept for them; the room below buttons lower than the cell takes the cell's colour.
+// The main button the cell's editor would show (none on a cell that cannot be edited), then the
+// column's own visible buttons, left to right in the room kept for them; the room below buttons
+// lower than the cell takes the cell's colour.
 void TCustomVAZideRu::DrawDataCellEditButtons(TGridCoord cell, TColumnEh* column, const TDataCellLayout& layout,
                                               const TColCellParamsEh& params) {
   TCanvas* c = CellCanvas();
@@ -796,8 +775,9 @@ void TCustomVAZideRu::DrawDataCellEditButtons(TGridCoord cell, TColumnEh* column
                        focusedCell, params.Background, glyph, transparency);
     left += width;
   };
-  TEditButtonStyleEh implicitStyle = ebsDropDownEh;
-  if (ImplicitButtonStyle(column, implicitStyle)) place(implicitStyle, GetEditButtonWidth() + buttonGap, nullptr, 0);
+  const TDBGridInplaceEditStyleEh implicitStyle = TDBGridInplaceEdit::ColumnImplicitEditStyle(this, column);
+  if (implicitStyle != esSimple)
+    place(TDBGridInplaceEdit::MainButtonStyle(implicitStyle), GetEditButtonWidth() + buttonGap, nullptr, 0);
   TEditButtonsEh* buttons = column->GetEditButtons();
   for (int i = 0; i < buttons->GetCount(); i++) {
     TEditButtonEh* b = buttons->GetEditButton(i);

@@ -16,13 +16,16 @@
 
 // ---- the columns' placement ----
 
+// A line past the panel's last is kept as the last: sums of lines and spans stay inside int.
 void TColumnEh::SetInRowLinePos(int value) {
+  value = std::min(value, kMaxRowPanelLinesEh - 1);
   if (value == FInRowLinePos) return;
   FInRowLinePos = value;
   Changed(true);
 }
 
 void TColumnEh::SetInRowLineHeight(int value) {
+  value = std::min(value, kMaxRowPanelLinesEh);
   if (value == FInRowLineHeight) return;
   FInRowLineHeight = value;
   Changed(true);
@@ -44,8 +47,10 @@ void PlaceRowPanelCells(TCustomVAZideRu* grid, TDBGridColumnsEh* columns, WidthO
   for (int i = 0; i < columns->GetCount(); i++) {
     TColumnEh* column = columns->GetColumn(i);
     // A negative line or a span below one line would index outside the panel: read as 0 and 1.
-    const int pos = std::max(0, column->GetInRowLinePos());
-    const int span = std::max(1, column->GetInRowLineHeight());
+    // Lines past the panel's last are read as the last, so no placement grows the panel (and
+    // the line positions measured in pixels) without bound.
+    const int pos = std::clamp(column->GetInRowLinePos(), 0, kMaxRowPanelLinesEh - 1);
+    const int span = std::clamp(column->GetInRowLineHeight(), 1, kMaxRowPanelLinesEh - pos);
     if (int(edges.size()) < pos + span) edges.resize(pos + span, 0);
     const int start = *std::max_element(edges.begin() + pos, edges.begin() + pos + span);
     const bool visible = column->GetVisible();
