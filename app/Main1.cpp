@@ -5,6 +5,7 @@
 
 #include "app/AppConsts.h"
 #include "app/mSelCOM.h"
+#include "app/settings/ServiceForms.h"
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
@@ -219,6 +220,9 @@ bool TFMain::MayWrite(TWriteScope scope) {
 void TFMain::SetStatusText(int panel, const String& text) {
   assert(panel >= 0 && panel < StatusBar1->GetPanels()->GetCount());
   StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+  // Some texts are longer than their panels (a checksum failure in the counter's panel): the
+  // bar's hint shows them whole.
+  ShowPanelTextsInHint(StatusBar1);
 }
 
 void TFMain::ShowErrorBox(const String& caption, const String& text) { ShowBox(text, caption, MB_OK | MB_ICONERROR); }
