@@ -348,6 +348,9 @@ TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
   EXPECT_EQ(Number(FForm->tDop, "MP"), 0);
   EXPECT_EQ(Panel(2), "  Коэффициент счетчика эл. энергии = 0");
   EXPECT_TRUE(FForm->Timer1->GetEnabled());
+  // The text is longer than its panel: the bar's hint shows it whole, and not the counter.
+  EXPECT_TRUE(FForm->StatusBar1->GetShowHint());
+  EXPECT_EQ(FForm->StatusBar1->GetHint().toStdString(), "  Коэффициент счетчика эл. энергии = 0");
 }
 
 // An error the cycle does not expect (here a form resource that lost the SS column) stops the

@@ -86,22 +86,27 @@ TEST(LinkLossRun, APulledCableIsShownInEveryPictureUntilTheStationAnswersAgain) 
       },
       kStartMs, kWindowPollMs))
       << "the lost link is never shown\n" << monitor.ErrorText();
-  const std::vector<unsigned char> lost = shown;
-  // Pictures several times a second over three silent ticks (their waits included): each shows
-  // the same text.
+  // Pictures several times a second over three silent ticks, their waits included: each shows a
+  // text. The cable may have been pulled during a RAM read, whose failure text the next tick's
+  // setpoint read replaces once; after that the text holds.
   const double until = NowMs() + 15000;
   int pictures = 0;
-  int same = 0;
+  int withText = 0;
+  int changes = 0;
+  std::vector<unsigned char> last = shown;
   while (NowMs() < until) {
     shown = Picture(x, main, panel, path);
     if (shown.empty())
       continue;
     ++pictures;
-    same += shown == lost ? 1 : 0;
+    withText += TextPixels(shown) > 0 ? 1 : 0;
+    changes += shown != last ? 1 : 0;
+    last = shown;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_GT(pictures, 10);
-  EXPECT_EQ(same, pictures) << "pictures of panel 1 without the lost link's text";
+  EXPECT_EQ(withText, pictures) << "pictures of panel 1 without the lost link's text";
+  EXPECT_LE(changes, 1) << "the text came and went";
 
   ASSERT_EQ(sim.Command("reconnect").rfind("ok", 0), 0u);
   EXPECT_TRUE(WaitFor(

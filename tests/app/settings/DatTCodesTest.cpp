@@ -276,7 +276,13 @@ TEST_F(DatTCodesTest, WriteAllKeepsAnEarlierChannelsFailureInItsPanel) {
 // trigger that aborts every change of the code table) is named in one box, its rows stay as they
 // were, and the tick polls the station as any other does, at every access level.
 TEST_F(DatTCodesTest, SecondTickNamesRefusedMarksAndPollsOn) {
-  Sql("CREATE TRIGGER refuse BEFORE UPDATE ON КодДатТемп BEGIN SELECT RAISE(ABORT, 'изменения запрещены'); END");
+  {
+    TADOConnection connection(nullptr);
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(U("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + FRun->FilePath("BD.mdb"));
+    connection.Execute(
+        U("CREATE TRIGGER refuse BEFORE UPDATE ON КодДатТемп BEGIN SELECT RAISE(ABORT, 'изменения запрещены'); END"));
+  }
   StoreBlock("codes1", Bytes(kSensorCodeCount, 77));
   for (int level : {0, 1, 2}) {
     SCOPED_TRACE(level);
