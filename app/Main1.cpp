@@ -4,7 +4,9 @@
 #include "app/Main1.h"
 
 #include "app/AppConsts.h"
+#include "app/MonitorConsts.h"
 #include "app/mSelCOM.h"
+#include "app/settings/ServiceForms.h"
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
@@ -218,7 +220,19 @@ bool TFMain::MayWrite(TWriteScope scope) {
 
 void TFMain::SetStatusText(int panel, const String& text) {
   assert(panel >= 0 && panel < StatusBar1->GetPanels()->GetCount());
-  StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+  TStatusPanels* panels = StatusBar1->GetPanels();
+  panels->GetItem(panel)->SetText(text);
+  if (panel == 0)
+    return;
+  // Some messages are longer than their panels (the meter constant's in panel 2, a checksum
+  // failure in the counter's panel): the bar's hint shows the messages whole. The operation under
+  // way and the cycle counter, which change at every tick, stay out of it.
+  QStringList messages;
+  for (int i = 1; i < panels->GetCount(); ++i)
+    messages << panels->GetItem(i)->GetText();
+  if (messages.back().startsWith(Utf8(SCycleCounter)))
+    messages.removeLast();
+  ShowPanelTextsInHint(StatusBar1, messages);
 }
 
 void TFMain::ShowErrorBox(const String& caption, const String& text) { ShowBox(text, caption, MB_OK | MB_ICONERROR); }

@@ -174,6 +174,9 @@ private:
   void SetSetpointColumnsColor(TColor color);
 
   bool FInTick = false;
+  // The last tick could not read the station: its failure text stays in the status bar through
+  // the next ticks' waits until a read succeeds again.
+  bool FLinkLost = false;
   bool FSetpointEditing = false;
   // The setpoint codes last read from the station and the values the cycle showed for them in
   // ZadI, ZadU, ZadP: a setpoint the operator left as shown is written back with its own code.

@@ -15,6 +15,7 @@
 #include "app/settings/mRest.h"
 #include "app/settings/mdatt.h"
 #include "app/settings/mflash.h"
+#include "db/DBErrors.h"
 #include "db/DataSet.h"
 #include "grid/datagrid/VAZideRu.h"
 #include "grid/memtable/MemTableEh.h"
@@ -208,6 +209,11 @@ void TFMain::RunTick() {
     DivertToRestore();
     return;
   }
+  // A station that stopped answering is shown as lost for as long as it stays silent: the
+  // requests of the next ticks leave the failure text in place, and a read that succeeds
+  // takes it away.
+  Link().KeepFailureTexts = FLinkLost;
+  auto keepNoLonger = Finally([this] { Link().KeepFailureTexts = false; });
   if (!ReadSetpointBlock())
     return;
   if (!ReadMonitorRam())
@@ -242,7 +248,13 @@ void TFMain::RunSecondTickWork() {
   // Every differing byte is marked in the database: all of the comparison goes in as one
   // transaction (a thousand single writes would hold the cycle for seconds). The result shows in
   // the sensor window and in BadBlockMask.
-  DM->ADOCon->RunInTransaction([] { FDatT->ReadSensorCodes(0); }, this);
+  try {
+    DM->ADOCon->RunInTransaction([] { FDatT->ReadSensorCodes(0); }, this);
+  } catch (const EDatabaseError& e) {
+    // Monitoring does not need the marks: a database that refuses them (a read-only file, a full
+    // disk, a trigger) is named once, none of them is kept, and the station is polled as usual.
+    ShowBox(Format(Utf8(SCodeMarksNotWritten), {e.GetMessage()}), Utf8(SCapError), MB_OK | MB_ICONWARNING);
+  }
 }
 
 // Damaged stored settings: polling stops, the settings window reads every block and the restore
@@ -262,8 +274,11 @@ bool TFMain::ReadSetpointBlock() {
   uint8_t block[kSetpointBlock.Count + 1];  // the reply's checksum byte lands after the data
   if (ReadEeprom(kSetpointBlock.Address, kSetpointBlock.Count, block, Link().NumRp) != 0) {
     SetStatusText(1, Utf8(SEepromReadError));
+    FLinkLost = true;
     return false;
   }
+  if (FLinkLost)
+    SetStatusText(1, String());
   ApplyDecode(DecodeSetpoints(block, ScalesOf(*this), SyncMode));
   const TSetpointCodes codes = SetpointCodesOf(block);
   FReadSetpointCodes = {codes.Current, codes.Voltage, codes.Potential};
@@ -280,10 +295,14 @@ bool TFMain::ReadMonitorRam() {
     uint8_t reply[2 * 32 + 1];
     if (ReadRam(area.Address, area.Count, reply, Link().NumRp) != 0) {
       SetStatusText(2, Utf8(SLinkLost));
+      FLinkLost = true;
       return false;
     }
     ram.Store(area.Address, reply, 2 * area.Count);
   }
+  if (FLinkLost)
+    SetStatusText(2, String());
+  FLinkLost = false;
   const TMonitorDecode decode = DecodeRam(ram, ScalesOf(*this), SyncMode, MeterConstant);
   ApplyDecode(decode);
   if (!decode.Panel2.empty())

@@ -32,6 +32,11 @@ constexpr const char* SSetpointZeroFactor =
 // The emergency stop did not reach the station.
 constexpr const char* SEmergencyStopFailed =
     "АВАРИЙНЫЙ СТОП не выполнен: ошибка записи EEPROM! Станция продолжает работу.";
+// The database refused the marks of the sensor codes read on the second tick: the database's own
+// reason follows (it names the file or the table). Polling goes on.
+constexpr const char* SCodeMarksNotWritten =
+    "Опрос станции продолжается, но отметки расхождений кодов датчика температуры 1 со станцией не "
+    "записаны в таблицу \"КодДатТемп\" базы данных: %s";
 // An unexpected error inside a tick: polling stops; the error's own text follows.
 constexpr const char* SCycleStopped = "Ошибка в цикле мониторинга, опрос остановлен: %s";
 

@@ -203,8 +203,10 @@ uint32_t TStationLink::Request(TLinkOp op, uint32_t address, int count, const ui
   if (flash && FHost.IsMainWindowActive())
     FHost.SetHourglass(true);
   FHost.SetStatusText(0, OperationText(op));
-  FHost.SetStatusText(1, String());
-  FHost.SetStatusText(2, String());
+  if (!KeepFailureTexts) {
+    FHost.SetStatusText(1, String());
+    FHost.SetStatusText(2, String());
+  }
 
   bool ok = false;
   if (FPortHandle && IsValidCount(op, count)) {

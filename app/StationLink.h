@@ -66,6 +66,11 @@ public:
   int NumRp = 3;
   int FailCount = 0;
   int FailLimit = 10;
+  // While set, a request leaves the failure panels (1 and 2) as they are instead of clearing
+  // them. The monitoring cycle sets it while the station does not answer: cleared at each
+  // request, a loss would be on the screen only between a failure and the next request, never
+  // during the waits that fill a silent station's ticks.
+  bool KeepFailureTexts = false;
 
   // The open port (null before OpenPort or after a failed open).
   ISerialPort* Port() const { return FPortHandle.get(); }

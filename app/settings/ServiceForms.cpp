@@ -5,6 +5,7 @@
 #include "db/DBErrors.h"
 #include "db/Fields.h"
 #include "grid/memtable/MemTableEh.h"
+#include "ui/ComCtrls.h"
 #include "ui/Forms.h"
 
 void PutMonitorTablesInEdit() {
@@ -19,6 +20,23 @@ void EnableMonitoring() { StationAccess().SetMonitoringTimer(true); }
 void ResumeMonitoring() {
   PutMonitorTablesInEdit();
   EnableMonitoring();
+}
+
+void ShowPanelTextsInHint(TStatusBar* bar, const QStringList& texts) {
+  QStringList shown;
+  for (const String& text : texts)
+    if (!text.isEmpty())
+      shown << text;
+  bar->SetHint(shown.join(QLatin1Char('\n')));
+  bar->SetShowHint(!shown.isEmpty());
+}
+
+void ShowPanelTextsInHint(TStatusBar* bar) {
+  QStringList texts;
+  TStatusPanels* panels = bar->GetPanels();
+  for (int i = 0; i < panels->GetCount(); ++i)
+    texts << panels->GetItem(i)->GetText();
+  ShowPanelTextsInHint(bar, texts);
 }
 
 THourglass::THourglass() { Screen->SetCursor(crHourGlass); }

@@ -9,6 +9,7 @@
 #include "system/String.h"
 
 class TField;
+class TStatusBar;
 
 // Binds a form's member to the component of that name in its form resource; a resource that
 // lacks it, or holds another class under the name, is broken.
@@ -30,6 +31,13 @@ void PutMonitorTablesInEdit();
 void EnableMonitoring();
 // Both, as every service window does when it is hidden.
 void ResumeMonitoring();
+
+// Gives a status bar the hint that shows its panels' texts whole, one a line, in the panels'
+// order (a panel narrower than its text cuts it); empty texts are left out, and with none left the
+// bar has no hint.
+void ShowPanelTextsInHint(TStatusBar* bar, const QStringList& texts);
+// The same with the texts the bar's panels hold.
+void ShowPanelTextsInHint(TStatusBar* bar);
 
 // Shows the hourglass until the returned guard ends (on every path out of the caller).
 class THourglass {

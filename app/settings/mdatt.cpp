@@ -88,7 +88,11 @@ TFDatT::~TFDatT() {
 
 String TFDatT::PanelText(int panel) const { return StatusBar1->GetPanels()->GetItem(panel)->GetText(); }
 
-void TFDatT::SetPanel(int panel, const String& text) { StatusBar1->GetPanels()->GetItem(panel)->SetText(text); }
+// The window is narrower than its panels' failure texts: the bar's hint shows them whole.
+void TFDatT::SetPanel(int panel, const String& text) {
+  StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+  ShowPanelTextsInHint(StatusBar1);
+}
 
 int TFDatT::ReadSensorCodes(int channel) {
   assert(channel >= 0 && channel < 4);
@@ -127,6 +131,12 @@ int TFDatT::ReadSensorCodes(int channel) {
   auto rollback = Finally([connection] {
     if (connection != nullptr && connection->GetInTransaction())
       connection->RollbackTrans();
+  });
+  // A mark the database refused is not left pending in the row, where the next post or close of
+  // the table would try it again.
+  auto dropRefused = Finally([codes] {
+    if (codes->GetState() == dsEdit || codes->GetState() == dsInsert)
+      codes->Cancel();
   });
   TField* sensorField = codes->FindField(QStringLiteral("Датчик"));
   int badValues = 0;

@@ -127,12 +127,7 @@ void TFFlash::SetPanel(int panel, const String& text, const String& fullText) {
   FPanelHints.at(size_t(panel)) = fullText.isEmpty() ? text : fullText;
   // A failure text is longer than its panel (and the narrow form hides the last panels): the
   // bar's hint shows every panel's text whole, one a line.
-  QStringList texts;
-  for (const String& hint : FPanelHints)
-    if (!hint.isEmpty())
-      texts << hint;
-  StatusBar1->SetHint(texts.join(QLatin1Char('\n')));
-  StatusBar1->SetShowHint(!texts.isEmpty());
+  ShowPanelTextsInHint(StatusBar1, QStringList(FPanelHints.begin(), FPanelHints.end()));
 }
 
 void TFFlash::ShowMissingReferenceValues(const QStringList& values) {

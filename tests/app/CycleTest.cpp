@@ -215,6 +215,58 @@ TEST_F(CycleTest, LinkLossShowsItsPanelTextsKeepsTheValuesAndRecovers) {
   EXPECT_TRUE(FBoxes.empty());
 }
 
+// A station that stops answering is shown as lost through every wait of the ticks that follow,
+// not only between a failed tick and the next request (the window repaints during the waits);
+// the first answer takes the text away again.
+TEST_F(CycleTest, ASilentStationStaysShownAsLostThroughTheWaitsOfTheNextTicks) {
+  Open();
+  Tick();
+  ASSERT_EQ(Panel(1), "");
+  std::vector<std::pair<std::string, std::string>> shown;  // panels 1 and 2 as each frame goes out
+  FStation->OnFrame = [&] { shown.emplace_back(Panel(1), Panel(2)); };
+  const auto shownWhileWaiting = [&](const std::function<void()>& ticks) {
+    shown.clear();
+    ticks();
+    return shown;
+  };
+  const std::string eepromLost = "Ошибка чтения EEPROM";
+  const std::string ramLost = "  Нарушена связь с устройством";
+
+  FStation->SpoiledCommands = TFrozenStation::Command(4);
+  Tick();
+  ASSERT_EQ(Panel(1), eepromLost);
+  auto frames = shownWhileWaiting([&] {
+    Tick();
+    Tick();
+  });
+  ASSERT_EQ(frames.size(), 6u) << "three tries of the setpoint block in each tick";
+  for (const auto& [panel1, panel2] : frames)
+    EXPECT_EQ(panel1, eepromLost);
+  EXPECT_EQ(Panel(1), eepromLost);
+
+  // The setpoints come again, the RAM does not: the loss moves to panel 2 and stays there.
+  FStation->SpoiledCommands = TFrozenStation::Command(2);
+  Tick();
+  EXPECT_EQ(Panel(2), ramLost);
+  frames = shownWhileWaiting([&] { Tick(); });
+  ASSERT_EQ(frames.size(), 4u) << "the setpoint block and three tries of the first RAM area";
+  for (const auto& [panel1, panel2] : frames)
+    EXPECT_EQ(panel2, ramLost);
+
+  FStation->SpoiledCommands = 0;
+  Tick();
+  EXPECT_EQ(Panel(1), "");
+  EXPECT_EQ(Panel(2), "");
+  // Answered again, the requests clear the failure panels as they always do.
+  FForm->SetStatusText(2, String::fromUtf8("other"));
+  frames = shownWhileWaiting([&] { Tick(); });
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front().second, "");
+  FStation->OnFrame = nullptr;
+  EXPECT_TRUE(FForm->Timer1->GetEnabled());
+  EXPECT_TRUE(FBoxes.empty());
+}
+
 // The cycle keeps the fields it writes; a table whose fields were made anew meanwhile (closed, its
 // fields freed, opened again) is written through its new ones, and nothing through the old.
 TEST_F(CycleTest, ATableWhoseFieldsWereMadeAnewIsWrittenThroughItsNewFields) {
@@ -296,6 +348,9 @@ TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
   EXPECT_EQ(Number(FForm->tDop, "MP"), 0);
   EXPECT_EQ(Panel(2), "  Коэффициент счетчика эл. энергии = 0");
   EXPECT_TRUE(FForm->Timer1->GetEnabled());
+  // The text is longer than its panel: the bar's hint shows it whole, and not the counter.
+  EXPECT_TRUE(FForm->StatusBar1->GetShowHint());
+  EXPECT_EQ(FForm->StatusBar1->GetHint().toStdString(), "  Коэффициент счетчика эл. энергии = 0");
 }
 
 // An error the cycle does not expect (here a form resource that lost the SS column) stops the

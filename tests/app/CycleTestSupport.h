@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
@@ -56,6 +57,9 @@ public:
   }
   // Command bytes (2 read RAM, 4 read EEPROM, ...) whose replies are spoiled.
   std::atomic<unsigned> SpoiledCommands{0};
+  // Called as each frame of the link arrives, while the link waits for the reply (on the link's
+  // thread): what the window shows during a request's wait. Set it between ticks only.
+  std::function<void()> OnFrame;
   static unsigned Command(int command) { return 1u << command; }
   // Frames received, in order (first byte = command).
   std::vector<uint8_t> Commands() {
@@ -70,6 +74,8 @@ public:
 private:
   // Takes in the count bytes the link has just written and puts the replies on the line.
   void Serve(size_t count, double sentMs) {
+    if (OnFrame)
+      OnFrame();
     const std::vector<uint8_t> received = SimReadLine(FMaster, count);
     const int queued = SimQueued(FSlaveHold);
     int sent = 0;

@@ -2,10 +2,12 @@
 // the access levels, the port open, the first block reads with their retries and messages, the
 // captions of the tables, and the hourglass on every way out.
 #include "MainTestSupport.h"
+#include "system/ScopeGuard.h"
 
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -238,6 +240,34 @@ TEST_F(TStartUpTest, SeveralPortsAreOfferedInTheBoxAndTheChosenOneIsUsed) {
   EXPECT_FALSE(FSelCOM->GetVisible());
   EXPECT_NE(ReadFile("Config.txt").find("Port=9"), std::string::npos);
   EXPECT_TRUE(FMain->Timer1->GetEnabled());
+}
+
+// The box stands over the middle of the main window, which the start-up has placed but not shown
+// yet, not in the middle of the screen.
+TEST_F(TStartUpTest, ThePortBoxIsCentredOnTheMainWindow) {
+  StartSim();
+  RegisterPort(3, File("other-device"));
+  WriteConfig("[Options]\r\nPort=5\r\nPas=0\r\n");
+  TCustomForm* mainForm = Application->GetMainForm();
+  Application->SetMainForm(FMain);
+  auto restore = Finally([&] { Application->SetMainForm(mainForm); });
+  FMain->SetBounds(40, 10, FMain->GetWidth(), FMain->GetHeight());
+  TRect box{};
+  QTimer::singleShot(0, [&] {
+    box = FSelCOM->GetBoundsRect();
+    FSelCOM->ListBox1->SetItemIndex(1);
+    FSelCOM->Button1Click(nullptr);
+  });
+  RunStartUp();
+  ASSERT_FALSE(FMain->GetVisible()) << "the main window is shown only after the start-up";
+  const TRect area = Screen->GetWorkAreaRect();
+  const int width = box.Right - box.Left;
+  const int height = box.Bottom - box.Top;
+  const int left = std::clamp(40 + (FMain->GetWidth() - width) / 2, area.Left, area.Right - width);
+  const int top = std::clamp(10 + (FMain->GetHeight() - height) / 2, area.Top, area.Bottom - height);
+  EXPECT_EQ(box.Left, left);
+  EXPECT_EQ(box.Top, top);
+  EXPECT_NE(box.Left, area.Left + (area.Right - area.Left - width) / 2) << "centred on the screen";
 }
 
 TEST_F(TStartUpTest, TheExitButtonOfThePortBoxEndsTheProgramWithCodeZero) {

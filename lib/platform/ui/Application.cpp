@@ -235,10 +235,25 @@ TRect THintWindow::CalcHintRect(int maxWidth, const String& aHint) {
   return r;
 }
 
+// A hint asked for below the cursor near the screen's bottom or right edge (a status bar at the
+// foot of a window) is moved up or left until it is whole on the screen, but never past its left
+// and top edges.
+static TRect HintRectOnScreen(const TRect& rect, const TRect& screen) {
+  TRect r = rect;
+  const int width = r.Right - r.Left;
+  const int height = r.Bottom - r.Top;
+  if (r.Right > screen.Right) OffsetRect(r, screen.Right - r.Right, 0);
+  if (r.Bottom > screen.Bottom) OffsetRect(r, 0, screen.Bottom - r.Bottom);
+  if (r.Left < screen.Left) r = Rect(screen.Left, r.Top, screen.Left + width, r.Bottom);
+  if (r.Top < screen.Top) r = Rect(r.Left, screen.Top, r.Right, screen.Top + height);
+  return r;
+}
+
 void THintWindow::ActivateHint(const TRect& rect, const String& aHint) {
   SetText(aHint);
   HandleNeeded();
-  SetBounds(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+  const TRect placed = Screen ? HintRectOnScreen(rect, Screen->GetDesktopRect()) : rect;
+  SetBounds(placed.Left, placed.Top, placed.Right - placed.Left, placed.Bottom - placed.Top);
   FVisible = true;
   FWidget->show();
   RaiseWindow(FWidget);

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 TCustomForm::TCustomForm(TComponent* aOwner) : TWinControl(aOwner) {
   FVisible = false;
   FColor = clBtnFace;
@@ -139,11 +141,17 @@ void TCustomForm::PlaceOnScreen() {
     case poScreenCenter:
     case poDesktopCenter: centreOn(area); break;
     case poMainFormCenter: {
+      // Over the main form's place even before it is first shown (a box asked for while the main
+      // form starts up stands where the main form will appear).
       TCustomForm* m = Application ? Application->GetMainForm() : nullptr;
-      if (m && m != this && m->GetVisible())
-        centreOn(m->GetBoundsRect());
-      else
+      if (!m || m == this) {
         centreOn(area);
+        break;
+      }
+      centreOn(m->GetBoundsRect());
+      // A main form partly off the screen does not take the form's title bar with it.
+      SetBounds(std::clamp(FLeft, area.Left, std::max(area.Left, area.Right - FWidth)),
+                std::clamp(FTop, area.Top, std::max(area.Top, area.Bottom - FHeight)), FWidth, FHeight);
       break;
     }
     case poOwnerFormCenter: {

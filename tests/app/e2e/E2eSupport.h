@@ -473,6 +473,9 @@ struct TMonitorStart {
   // Hides the machine's own serial ports, so that the port list is "SerialComm.txt" alone:
   // a private mount namespace with an empty /sys/class/tty (the UARTs are found there).
   bool HideSystemPorts = false;
+  // Files of the run folder (names) the program finds read-only whoever it runs as (root writes
+  // any file a mode forbids): each is bound read-only over itself in a private mount namespace.
+  std::vector<std::string> ReadOnlyFiles;
 };
 
 // Whether this machine lists serial ports of its own (its UARTs, USB adapters).
@@ -504,14 +507,17 @@ public:
     // A machine without serial ports of its own needs nothing hidden; one whose ports cannot be
     // hidden cannot show the program a port list of "SerialComm.txt" alone.
     const bool hide = start.HideSystemPorts && MachineListsSerialPorts();
-    if (hide && !SystemPortsCanBeHidden())
-      GTEST_SKIP() << "this machine lists serial ports of its own and grants no mount namespace to hide them";
-    if (hide) {
+    if ((hide || !start.ReadOnlyFiles.empty()) && !SystemPortsCanBeHidden())
+      GTEST_SKIP() << "this machine grants no mount namespace to hide its serial ports or to make a file read-only";
+    if (hide || !start.ReadOnlyFiles.empty()) {
       o.Args = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
       if (::geteuid() != 0)
         o.Args.push_back("--map-root-user");
-      o.Args.insert(o.Args.end(), {"--", "/bin/sh", "-c", "mount -t tmpfs none /sys/class/tty && exec \"$0\"",
-                                   STATION_MONITOR_PATH});
+      std::string mounts = hide ? "mount -t tmpfs none /sys/class/tty && " : "";
+      // The names are the test's own (no quoting needed); the program starts in the run folder.
+      for (const auto& name : start.ReadOnlyFiles)
+        mounts += "mount --bind " + name + " " + name + " && mount -o remount,ro,bind " + name + " && ";
+      o.Args.insert(o.Args.end(), {"--", "/bin/sh", "-c", mounts + "exec \"$0\"", STATION_MONITOR_PATH});
     } else {
       o.Args = {STATION_MONITOR_PATH};
     }

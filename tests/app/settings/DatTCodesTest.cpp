@@ -262,10 +262,47 @@ TEST_F(DatTCodesTest, WriteAllKeepsAnEarlierChannelsFailureInItsPanel) {
   FWin->BitBtn2Click();
   EXPECT_EQ(FWin->PanelText(1), U("Ошибка стирания FLASH!")) << "channels 2 to 4 went well, channel 1 did not";
   EXPECT_TRUE(FWin->PanelText(2).isEmpty());
+  // The panel is narrower than its text: the bar's hint shows it whole.
+  EXPECT_TRUE(FWin->StatusBar1->GetShowHint());
+  EXPECT_TRUE(FWin->StatusBar1->GetHint().split(QLatin1Char('\n')).contains(U("Ошибка стирания FLASH!")))
+      << FWin->StatusBar1->GetHint().toStdString();
   EXPECT_EQ(StationImage(1), channel1) << "nothing of channel 1 was erased";
   for (int channel = 2; channel <= 4; ++channel)
     EXPECT_EQ(StationImage(channel), ExpectedImage(DatabaseTable(channel))) << channel;
   EXPECT_EQ(FMain->BadBlockMask & 0xF000u, 0u);
+}
+
+// Monitoring does not need the marks its second tick writes: a database that refuses them (a
+// trigger that aborts every change of the code table) is named in one box, its rows stay as they
+// were, and the tick polls the station as any other does, at every access level.
+TEST_F(DatTCodesTest, SecondTickNamesRefusedMarksAndPollsOn) {
+  {
+    TADOConnection connection(nullptr);
+    connection.SetLoginPrompt(false);
+    connection.SetConnectionString(U("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + FRun->FilePath("BD.mdb"));
+    connection.Execute(
+        U("CREATE TRIGGER refuse BEFORE UPDATE ON КодДатТемп BEGIN SELECT RAISE(ABORT, 'изменения запрещены'); END"));
+  }
+  StoreBlock("codes1", Bytes(kSensorCodeCount, 77));
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    FMain->AccessLevel = level;
+    FMain->CycleCount = 1;
+    FMain->Timer1->SetEnabled(false);
+    const size_t boxes = FRun->Boxes().size();
+    FMain->Timer1Timer(FMain->Timer1);
+    ASSERT_EQ(FRun->Boxes().size(), boxes + 1);
+    const std::string box = LastBox().toStdString();
+    EXPECT_EQ(box.find("опрос остановлен"), std::string::npos) << box;
+    EXPECT_NE(box.find("Опрос станции продолжается"), std::string::npos) << box;
+    EXPECT_NE(box.find("\"КодДатТемп\""), std::string::npos) << box;
+    EXPECT_NE(box.find("изменения запрещены"), std::string::npos) << box;
+    EXPECT_EQ(FMain->CycleCount, 2);
+    EXPECT_TRUE(FMain->Timer1->GetEnabled()) << "the tick polled the station and switched polling on";
+    EXPECT_EQ(DM->tKodDatTem->GetState(), dsBrowse) << "no refused mark is left pending";
+  }
+  FMain->Timer1->SetEnabled(false);
+  EXPECT_EQ(DatabaseCount("SELECT COUNT(*) FROM КодДатТемп WHERE Flash IS NOT NULL"), 0);
 }
 
 TEST_F(DatTCodesTest, ReadOfAChannelAgainstAnotherChannelsTableMarksNoRow) {

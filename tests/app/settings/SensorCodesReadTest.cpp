@@ -3,6 +3,7 @@
 // column and counted in panel 0; a bad checksum marks the channel in BadBlockMask and marks
 // no row; a good read clears the channel's bit; a failed read changes nothing.
 #include "SettingsLinkSupport.h"
+#include "db/DBErrors.h"
 #include "sql/ADODB.h"
 #include "system/Exceptions.h"
 #include "ui/Dialogs.h"
@@ -268,6 +269,36 @@ TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
     marked->MoveBy(code);
     EXPECT_EQ(marked->FieldByName(QStringLiteral("Flash"))->GetAsInteger(), station[code]) << code;
   }
+}
+
+// A database that refuses the marks (a trigger that aborts every change of the table) keeps its
+// rows as they were: the read says why, and no refused mark stays pending in the table's row,
+// where a later post or close of the table would try it again.
+TEST_F(SensorCodesReadTest, MarksTheDatabaseRefusesLeaveItsRowsAndTheTableAsTheyWere) {
+  std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
+  Exec(connection.get(), QString::fromUtf8("DELETE FROM КодДатТемп WHERE Датчик<>1"));
+  Exec(connection.get(), QString::fromUtf8("CREATE TRIGGER refuse BEFORE UPDATE ON КодДатТемп "
+                                           "BEGIN SELECT RAISE(ABORT, 'marks refused here'); END"));
+  TADOTable table(nullptr);
+  table.SetConnection(connection.get());
+  table.SetTableName(QString::fromUtf8("КодДатТемп"));
+  table.Open();
+  FSource->SetDataSet(&table);
+  auto detach = Finally([&] { FSource->SetDataSet(FCodes.get()); });
+  StoreBlock("codes1", Bytes(kSensorCodeCount, 77));
+  try {
+    FWindows->DatT->ReadSensorCodes(0);
+    ADD_FAILURE() << "the refused marks went unnoticed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.GetMessage().toStdString().find("marks refused here"), std::string::npos) << e.GetMessage().toStdString();
+  }
+  EXPECT_EQ(table.GetState(), dsBrowse) << "no refused mark is left pending";
+  EXPECT_FALSE(connection->GetInTransaction());
+  EXPECT_NO_THROW(table.Close());
+  std::unique_ptr<TADOQuery> marked = ChannelTable(connection.get(), 1);
+  EXPECT_EQ(marked->GetRecordCount(), kSensorCodeCount);
+  for (marked->First(); !marked->GetEOF(); marked->Next())
+    ASSERT_NE(marked->FieldByName(QStringLiteral("Flash"))->GetAsInteger(), 77) << "a mark reached the file";
 }
 
 // A value an integer column cannot hold stops the table's opening with the database's error:

@@ -16,6 +16,34 @@
 
 namespace {
 
+// The settings window at full access, at the foot of the screen as on a 1024 x 768 one: the hint
+// of its status bar, asked for below the mouse on the bar, stands whole on the screen and holds
+// the whole text of every panel.
+TEST(SettingsForms, TheStatusBarsHintStandsWholeOnTheScreen) {
+  TSettingsWindows w;
+  TFFlash* f = w.Flash.get();
+  f->ApplyAccessWidth(0);
+  const TRect screen = Screen->GetDesktopRect();
+  f->SetBounds(screen.Left, screen.Bottom - f->GetHeight(), f->GetWidth(), f->GetHeight());
+  f->Show();
+  QApplication::processEvents();
+  const QStringList values = {QStringLiteral("Запись и чтение ТУ регуляторов окончены!"),
+                              QStringLiteral("второе значение, которого нет в базе данных")};
+  f->ShowMissingReferenceValues(values);
+  const TRect last = f->StatusBar1->PanelRect(f->StatusBar1->GetPanels()->GetCount() - 1);
+  const bool shown = Application->ActivateHintFor(f->StatusBar1, Point(last.Left + 10, last.Bottom - 2));
+  auto hide = Finally([] { Application->CancelHint(); });
+  ASSERT_TRUE(shown);
+  THintWindow* hint = Application->GetHintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->GetText(), values.join(QLatin1Char('\n')));
+  const TRect placed = hint->GetBoundsRect();
+  EXPECT_GE(placed.Left, screen.Left);
+  EXPECT_GE(placed.Top, screen.Top);
+  EXPECT_LE(placed.Right, screen.Right);
+  EXPECT_LE(placed.Bottom, screen.Bottom) << "the hint falls below the screen";
+}
+
 struct TComponentCase {
   const char* Name;
   const char* Class;

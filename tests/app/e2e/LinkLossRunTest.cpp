@@ -1,0 +1,124 @@
+// The real program on an X server while the station's cable is pulled and plugged back: the
+// main window's status bar says the link is lost from the first failed tick on, in every picture
+// taken of it while the station stays silent (the window repaints during each request's wait),
+// and the text goes once the station answers again.
+#ifdef STATION_MONITOR_PATH
+#include "E2eSupport.h"
+
+using namespace e2e;
+
+namespace {
+
+// A picture of a rectangle of a window, as binary PPM pixels (empty when none came).
+std::vector<unsigned char> Picture(const TXServer& x, const std::string& window, const TControlRect& r,
+                                   const std::string& path) {
+  TProcess p;
+  TProcess::TOptions o;
+  char crop[64];
+  std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", r.Width, r.Height, r.Left, r.Top);
+  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", "-depth", "8", path};
+  o.Env = {"DISPLAY=" + x.Display};
+  if (!p.Start(o) || p.WaitExit() != 0)
+    return {};
+  std::istringstream in(ReadFile(path));
+  std::string magic;
+  int width = 0, height = 0, max = 0;
+  if (!(in >> magic >> width >> height >> max) || magic != "P6" || max != 255 || width != r.Width ||
+      height != r.Height)
+    return {};
+  in.get();
+  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
+    return {};
+  return rgb;
+}
+
+// Pixels of text (dark on the bar's grey face).
+size_t TextPixels(const std::vector<unsigned char>& rgb) {
+  size_t dark = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    dark += rgb[i] < 100 && rgb[i + 1] < 100 && rgb[i + 2] < 100 ? 1 : 0;
+  return dark;
+}
+
+// The inside of the main window's status panel 1, short of its bevel: the status bar lies along
+// the window's foot, its panels 150 pixels wide and 2 apart.
+TControlRect FailurePanel(const TXServer& x, const std::string& window) {
+  TControlRect bar;
+  EXPECT_TRUE(ControlRect(FormResource("FMain"), "StatusBar1", bar));
+  std::string geometry;
+  x.Xdotool({"getwindowgeometry", "--shell", window}, &geometry);
+  const size_t at = geometry.find("HEIGHT=");
+  EXPECT_NE(at, std::string::npos) << geometry;
+  const int height = at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 7);
+  return {152 + 2, height - bar.Height + 4, 150 - 4, bar.Height - 6};
+}
+
+}  // namespace
+
+TEST(LinkLossRun, APulledCableIsShownInEveryPictureUntilTheStationAnswersAgain) {
+  TRunFolder folder;
+  TXServer x;
+  TSimulator sim(folder);
+  TMonitor monitor(folder);
+  // Three tries a request, as a fresh "Config.txt" has it: a silent tick lasts some five seconds.
+  StartOnX(folder, x, sim, monitor, {}, {"Port=9", "Pas=0", "NumRp=3"});
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  const std::string main = WaitForPolling(folder, x, sim, monitor, kCaptionFullNoCode);
+  ASSERT_FALSE(main.empty());
+  const TControlRect panel = FailurePanel(x, main);
+  const std::string path = folder.Log("panel.ppm");
+  std::vector<unsigned char> shown;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shown = Picture(x, main, panel, path);
+        return !shown.empty() && TextPixels(shown) == 0;
+      },
+      kStepMs, kWindowPollMs))
+      << "panel 1 is not empty while the station answers";
+
+  ASSERT_EQ(sim.Command("disconnect").rfind("ok", 0), 0u);
+  // The first failed tick ends after its tries (some five seconds); from then on the panel says so.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shown = Picture(x, main, panel, path);
+        return !shown.empty() && TextPixels(shown) > 0;
+      },
+      kStartMs, kWindowPollMs))
+      << "the lost link is never shown\n" << monitor.ErrorText();
+  // Pictures several times a second over three silent ticks, their waits included: each shows a
+  // text. The cable may have been pulled during a RAM read, whose failure text the next tick's
+  // setpoint read replaces once; after that the text holds.
+  const double until = NowMs() + 15000;
+  int pictures = 0;
+  int withText = 0;
+  int changes = 0;
+  std::vector<unsigned char> last = shown;
+  while (NowMs() < until) {
+    shown = Picture(x, main, panel, path);
+    if (shown.empty())
+      continue;
+    ++pictures;
+    withText += TextPixels(shown) > 0 ? 1 : 0;
+    changes += shown != last ? 1 : 0;
+    last = shown;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GT(pictures, 10);
+  EXPECT_EQ(withText, pictures) << "pictures of panel 1 without the lost link's text";
+  EXPECT_LE(changes, 1) << "the text came and went";
+
+  ASSERT_EQ(sim.Command("reconnect").rfind("ok", 0), 0u);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shown = Picture(x, main, panel, path);
+        return !shown.empty() && TextPixels(shown) == 0;
+      },
+      kStartMs, kWindowPollMs))
+      << "the text stays after the station answers again";
+  const size_t answered = sim.Requests().size();
+  EXPECT_TRUE(WaitFor([&] { return sim.Requests().size() >= answered + 8; }, kStartMs)) << "polling goes on";
+  EXPECT_TRUE(monitor.Process().Running()) << monitor.ErrorText();
+}
+
+#endif
