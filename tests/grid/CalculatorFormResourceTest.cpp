@@ -168,50 +168,51 @@ TEST(CalculatorFormResource, AClickOnANamedKeyGoesThroughSpeedButtonClick) {
   EXPECT_EQ(calc->GetDisplayText(), "0");
 }
 
-// A resource made for 120 pixels per inch gets its font scaled to the screen's 96; one whose
-// line height differs from the font's own gets its keys and client size scaled by the ratio.
-TEST(CalculatorFormResource, ReadingScalesToTheScreenResolutionAndTheFontsLineHeight) {
+// A resource made for 120 pixels per inch gets its font scaled to the screen's 96, and its keys
+// and client size by the ratio of the font's line before and after; a resource made for the
+// screen's resolution is taken as it stands, and one without a text height is not scaled.
+TEST(CalculatorFormResource, ReadingScalesAResourceMadeForAnotherResolution) {
   InitializeForms();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  {
-    SCOPED_TRACE("another resolution");
-    TFont expected;
-    expected.SetHeight(-11);
-    const int lineHeight = LineHeightOfFont(&expected);
-    // The line height stated is the one the scaled font has, so nothing else is scaled.
+  TFont made;
+  made.SetHeight(-14);
+  TFont screen;
+  screen.SetHeight(MulDiv(-14, 96, 120));
+  const int before = LineHeightOfFont(&made);
+  const int after = LineHeightOfFont(&screen);
+  ASSERT_LT(after, before);
+  struct TCase {
+    const char* Name;
+    QByteArray PixelsPerInch;
+    QByteArray TextHeight;
+    int FontHeight;
+    bool Scaled;
+  } cases[] = {
+      {"made for 120 pixels per inch", "PixelsPerInch = 120", "TextHeight = 16", MulDiv(-14, 96, 120), true},
+      {"made for the screen", "PixelsPerInch = 96", "TextHeight = 16", -14, false},
+      {"no text height", "PixelsPerInch = 120", "TextHeight = 0", -14, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     const String path = WriteResource(dir, {{"  Font.Height = -11\n  Font.Name", "  Font.Height = -14\n  Font.Name"},
-                                            {"PixelsPerInch = 96", "PixelsPerInch = 120"},
-                                            {"TextHeight = 13", "TextHeight = " + QByteArray::number(lineHeight)}});
+                                            {"PixelsPerInch = 96", c.PixelsPerInch},
+                                            {"TextHeight = 13", c.TextHeight}});
     TOtherFormCalculator calc(nullptr, path);
-    EXPECT_EQ(calc.GetFont()->GetHeight(), MulDiv(-14, 96, 120));
-    EXPECT_EQ(calc.GetPixelsPerInch(), 96);
-    EXPECT_EQ(Part<TControl>(&calc, "spEqual")->GetBoundsRect(), Rect(122, 101, 178, 123));
-    EXPECT_EQ(calc.GetClientWidth(), 184);
-  }
-  {
-    SCOPED_TRACE("another line height");
-    TFont font;
-    font.SetHeight(-11);
-    const int now = LineHeightOfFont(&font);
-    const int stated = 2 * now;
-    const String path = WriteResource(dir, {{"TextHeight = 13", "TextHeight = " + QByteArray::number(stated)}});
-    TOtherFormCalculator calc(nullptr, path);
-    EXPECT_EQ(calc.GetFont()->GetHeight(), -11) << "the same resolution keeps the font";
-    auto scaled = [&](int v) { return MulDiv(v, now, stated); };
+    EXPECT_EQ(calc.GetFont()->GetHeight(), c.FontHeight);
+    auto scaled = [&](int v) { return c.Scaled ? MulDiv(v, after, before) : v; };
     auto* equal = Part<TControl>(&calc, "spEqual");
     ASSERT_NE(equal, nullptr);
     EXPECT_EQ(equal->GetLeft(), scaled(122));
     EXPECT_EQ(equal->GetTop(), scaled(101));
     EXPECT_EQ(equal->GetLeft() + equal->GetWidth(), scaled(122 + 56));
     EXPECT_EQ(equal->GetTop() + equal->GetHeight(), scaled(101 + 22));
+    EXPECT_EQ(equal->GetFont()->GetHeight(), c.Scaled ? -MulDiv(MulDiv(MulDiv(11, 72, 96), after, before), 96, 72) : -11)
+        << "the keys' own fonts";
     auto* display = Part<TControl>(&calc, "TextBox");
-    EXPECT_EQ(display->GetWidth(), scaled(2 + 166) - scaled(2)) << "the panel's children too";
-    EXPECT_EQ(calc.GetClientWidth(), scaled(184));
+    EXPECT_EQ(display->GetLeft() + display->GetWidth(), scaled(2 + 166)) << "the panel's children too";
+    EXPECT_EQ(calc.GetClientWidth(), scaled(184)) << "it sizes itself to the scaled client area";
     EXPECT_EQ(calc.GetClientHeight(), scaled(127));
-    int width = 0, height = 0;
-    ASSERT_TRUE(calc.CanAutoSize(width, height));
-    EXPECT_EQ(width, scaled(184)) << "it sizes itself to the scaled client area";
   }
 }
 

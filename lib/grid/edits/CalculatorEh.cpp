@@ -3,10 +3,10 @@
 // "=" while a result is pending and "Ok" otherwise, and the pop-up's closing through its owner.
 #include "grid/edits/CalculatorEh.h"
 
-#include "grid/edits/DBCtrlsEhConsts.h"
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "classes/FormResource.h"
+#include "grid/edits/DBCtrlsEhConsts.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/Math.h"
@@ -128,18 +128,23 @@ void TCalculatorEh::ReadState(TReader* reader) {
   ScaleToScreen();
 }
 
+// The text height stored was measured on the machine that wrote the resource, with the fonts it
+// had; this platform's stand-in fonts measure the same font differently (a line of 12 pixels where
+// the original measured 13). So the resource's own font is measured here as the reference, and
+// only a change of that font's line (a resource made for another resolution) scales the parts.
 void TCalculatorEh::ScaleToScreen() {
   if (FPixelsPerInch == 0 || FTextHeight <= 0) return;
+  const int storedLine = FontTextHeight();
   const int screenPixelsPerInch = ScreenPixelsPerInchEh();
   if (FFontScalingPending && FPixelsPerInch != screenPixelsPerInch)
     GetFont()->SetHeight(MulDiv(GetFont()->GetHeight(), screenPixelsPerInch, FPixelsPerInch));
   FFontScalingPending = false;
   FPixelsPerInch = screenPixelsPerInch;
   const int textHeight = FontTextHeight();
-  if (textHeight == FTextHeight) return;
-  for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->ChangeScale(textHeight, FTextHeight);
-  FClientWidth = MulDiv(FClientWidth, textHeight, FTextHeight);
-  FClientHeight = MulDiv(FClientHeight, textHeight, FTextHeight);
+  if (textHeight == storedLine || storedLine <= 0) return;
+  for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->ChangeScale(textHeight, storedLine);
+  FClientWidth = MulDiv(FClientWidth, textHeight, storedLine);
+  FClientHeight = MulDiv(FClientHeight, textHeight, storedLine);
 }
 
 TSpeedButtonEh* TCalculatorEh::ButtonOfKey(QChar key) const {
