@@ -3,36 +3,27 @@
 // "=" while a result is pending and "Ok" otherwise, and the pop-up's closing through its owner.
 #include "grid/edits/CalculatorEh.h"
 
+#include "classes/ClassRegistry.h"
+#include "classes/Filer.h"
+#include "classes/FormResource.h"
 #include "grid/edits/DBCtrlsEhConsts.h"
+#include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/Math.h"
+#include "system/ScopeGuard.h"
 #include "ui/Clipboard.h"
+#include "ui/Forms.h"
 
 #include <cmath>
 
 namespace {
 
-/// One key of the panel: its caption, the key it sends, where it stands and its colour.
-struct TCalcKeyEh {
-  const char* Caption;
-  int Tag;
-  int Left, Top, Width, Height;
-  bool Red;
-};
+/// The library's form resource of the calculator: its display, its keys and its client size.
+const char* const kCalculatorResource = ":/forms/TCALCULATOREH.dfm";
 
-// The "Cancel" key comes first so that the "C" key, laid over it later, takes its clicks.
-const TCalcKeyEh kCalcKeys[] = {
-    {"Cancel", 12, 151, 52, 27, 23, true}, {"7", 1, 6, 29, 27, 22, false},    {"8", 2, 35, 29, 27, 22, false},
-    {"9", 3, 64, 29, 27, 22, false},       {"/", 4, 93, 29, 27, 22, true},    {"sqrt", 5, 122, 29, 27, 22, false},
-    {"C", 6, 151, 29, 27, 46, true},       {"4", 7, 6, 53, 27, 22, false},    {"5", 8, 35, 53, 27, 22, false},
-    {"6", 9, 64, 53, 27, 22, false},       {"*", 10, 93, 53, 27, 22, true},   {"%", 11, 122, 53, 27, 22, false},
-    {"1", 13, 6, 77, 27, 22, false},       {"2", 14, 35, 77, 27, 22, false},  {"3", 15, 64, 77, 27, 22, false},
-    {"-", 16, 93, 77, 27, 22, true},       {"1/x", 17, 122, 77, 27, 22, false}, {"<-", 18, 151, 77, 27, 22, true},
-    {"0", 19, 6, 101, 27, 22, false},      {"+/-", 20, 35, 101, 27, 22, false}, {".", 21, 64, 101, 27, 22, false},
-    {"+", 22, 93, 101, 27, 22, true},      {"Ok", 23, 122, 101, 56, 22, true},
-};
+const bool kGCalculatorEhRegistered = (RegisterCalculatorEhClasses(), true);
 
-constexpr int kClientWidth = 184;
-constexpr int kClientHeight = 127;
+int ScreenPixelsPerInchEh() { return Screen != nullptr ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch; }
 
 bool IsOperatorKey(QChar key) { return key == QChar(13) || String("%*+-/=").contains(key); }
 
@@ -44,41 +35,116 @@ QChar TCalculatorEh::KeyOfTag(int tag) {
   return QChar(kKeys[tag]);
 }
 
-TCalculatorEh::TCalculatorEh(TComponent* aOwner) : TCustomControl(aOwner) {
-  SetColor(clBtnFace);
-  BuildButtons();
+void RegisterCalculatorEhClasses() {
+  RegisterToolCtrlsEhClasses();
+  RegisterClass<TSpeedButtonEh>();
+}
+
+TCalculatorEh::TCalculatorEh(TComponent* aOwner) : TCalculatorEh(aOwner, String::fromLatin1(kCalculatorResource)) {}
+
+TCalculatorEh::TCalculatorEh(TComponent* aOwner, const String& resourcePath)
+    : TCustomControl(aOwner), FPixelsPerInch(ScreenPixelsPerInchEh()) {
+  ReadFormResource(resourcePath);
   AdjustSize();
 }
 
 TCalculatorEh::~TCalculatorEh() = default;
 
-void TCalculatorEh::BuildButtons() {
-  FPanel1 = new TPanel(this);
-  FPanel1->SetParent(this);
-  FPanel1->SetBounds(6, 4, 171, 19);
-  FPanel1->SetColor(clWindow);
-  FPanel1->SetBevelOuter(bvNone);
-  FPanel1->SetBorderWidth(2);
-  FTextBox = new TLabel(this);
-  FTextBox->SetParent(FPanel1);
-  FTextBox->SetAutoSize(false);
-  FTextBox->SetBounds(2, 1, 166, 17);
-  FTextBox->SetAlignment(taRightJustify);
-  FTextBox->SetCaption(QStringLiteral("0"));
-  for (const TCalcKeyEh& key : kCalcKeys) {
-    auto* button = new TSpeedButtonEh(this);
-    static_cast<TControl*>(button)->SetParent(this);
-    button->SetBounds(key.Left, key.Top, key.Width, key.Height);
-    button->SetCaption(String::fromUtf8(key.Caption));
-    button->SetTag(key.Tag);
-    button->SetFlat(true);
-    button->GetFont()->SetColor(key.Red ? clRed : clBlue);
+namespace {
+
+/// A part the calculator's resource must hold, by name and class.
+template <class T>
+T* PartOf(TComponent* calculator, const char* name) {
+  auto* part = dynamic_cast<T*>(calculator->FindComponent(QString::fromLatin1(name)));
+  if (part == nullptr) throw EComponentError(Format(DBCtrlsEhConsts::SCalcPartMissing, {QString::fromLatin1(name)}));
+  return part;
+}
+
+}  // namespace
+
+void TCalculatorEh::ReadFormResource(const String& resourcePath) {
+  RegisterCalculatorEhClasses();
+  ReadComponentResFile(resourcePath, this);
+  FPanel1 = PartOf<TPanel>(this, "Panel1");
+  FTextBox = PartOf<TLabel>(this, "TextBox");
+  FSpEqual = PartOf<TSpeedButtonEh>(this, "spEqual");
+  // The resource keeps its keys inactive; here they take the look of glyph buttons.
+  for (int i = 0; i < GetComponentCount(); ++i) {
+    auto* button = dynamic_cast<TSpeedButtonEh*>(GetComponent(i));
+    if (button == nullptr) continue;
     button->SetActive(true);
     button->SetStyle(ebsGlyphEh);
-    button->OnClick = [this](TObject* sender) { SpeedButtonClick(sender); };
     FButtons.push_back(button);
-    if (key.Tag == 23) FSpEqual = button;
   }
+}
+
+void TCalculatorEh::SetPixelsPerInch(int value) {
+  if (value != 0 && value <= 35) return;
+  FPixelsPerInch = value;
+}
+
+void TCalculatorEh::SetClientWidth(int value) {
+  if (InState(csReading)) {
+    FClientWidth = value;
+    return;
+  }
+  TCustomControl::SetClientWidth(value);
+}
+
+void TCalculatorEh::SetClientHeight(int value) {
+  if (InState(csReading)) {
+    FClientHeight = value;
+    return;
+  }
+  TCustomControl::SetClientHeight(value);
+}
+
+void TCalculatorEh::DefineProperties(TFiler* filer) {
+  TCustomControl::DefineProperties(filer);
+  filer->DefineProperty(
+      QStringLiteral("TextHeight"), [this](TReader* reader) { FTextHeight = reader->ReadInteger(); },
+      [this](TWriter* writer) { writer->WriteInteger(FontTextHeight()); }, true);
+}
+
+void TCalculatorEh::CMFontChanged(TMessage& message) {
+  if (InState(csReading)) FFontScalingPending = true;
+  TCustomControl::CMFontChanged(message);
+}
+
+int TCalculatorEh::FontTextHeight() const {
+  TCanvas canvas;
+  canvas.GetFont()->Assign(GetFont());
+  return canvas.TextHeight(QStringLiteral("0"));
+}
+
+void TCalculatorEh::ReadState(TReader* reader) {
+  DisableAlign();
+  auto enableAlign = Finally([this] { EnableAlign(); });
+  FClientWidth = 0;
+  FClientHeight = 0;
+  FTextHeight = 0;
+  FFontScalingPending = false;
+  TCustomControl::ReadState(reader);
+  ScaleToScreen();
+}
+
+// The text height stored was measured on the machine that wrote the resource, with the fonts it
+// had; this platform's stand-in fonts measure the same font differently (a line of 12 pixels where
+// the original measured 13). So the resource's own font is measured here as the reference, and
+// only a change of that font's line (a resource made for another resolution) scales the parts.
+void TCalculatorEh::ScaleToScreen() {
+  if (FPixelsPerInch == 0 || FTextHeight <= 0) return;
+  const int storedLine = FontTextHeight();
+  const int screenPixelsPerInch = ScreenPixelsPerInchEh();
+  if (FFontScalingPending && FPixelsPerInch != screenPixelsPerInch)
+    GetFont()->SetHeight(MulDiv(GetFont()->GetHeight(), screenPixelsPerInch, FPixelsPerInch));
+  FFontScalingPending = false;
+  FPixelsPerInch = screenPixelsPerInch;
+  const int textHeight = FontTextHeight();
+  if (textHeight == storedLine || storedLine <= 0) return;
+  for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->ChangeScale(textHeight, storedLine);
+  FClientWidth = MulDiv(FClientWidth, textHeight, storedLine);
+  FClientHeight = MulDiv(FClientHeight, textHeight, storedLine);
 }
 
 TSpeedButtonEh* TCalculatorEh::ButtonOfKey(QChar key) const {
@@ -98,8 +164,8 @@ void TCalculatorEh::SetBorderStyle(TBorderStyle value) {
 bool TCalculatorEh::CanAutoSize(int& newWidth, int& newHeight) {
   // The horizontal border size serves both directions.
   const int border = GetBorderSize();
-  newWidth = border + kClientWidth;
-  newHeight = border + kClientHeight;
+  newWidth = border + FClientWidth;
+  newHeight = border + FClientHeight;
   return true;
 }
 

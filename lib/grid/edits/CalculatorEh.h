@@ -4,12 +4,19 @@
 #pragma once
 
 #include "grid/base/ToolCtrlsEh.h"
+#include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/StdCtrls.h"
 
 #include <vector>
 
+class TFiler;
+class TReader;
+
 enum TCalcStateEh { csFirstEh, csValidEh, csErrorEh };
+
+/// Registers the calculator's keys with the form reader (done at start-up as well).
+void RegisterCalculatorEhClasses();
 
 /// The drop-down calculator as its owners use it.
 class IPopupCalculatorEh {
@@ -25,7 +32,16 @@ public:
   virtual void SetValue(const Variant& value) = 0;
 };
 
+/// The calculator panel. Its display, its keys and its own size are read from the library's form
+/// resource "TCALCULATOREH" when it is constructed; each key sends the key of its Tag through
+/// SpeedButtonClick.
 class TCalculatorEh : public TCustomControl {
+  Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TFormBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
+  Q_CLASSINFO("default:BorderStyle", "bsNone")
+  Q_PROPERTY(int ClientWidth READ GetClientWidth WRITE SetClientWidth)
+  Q_PROPERTY(int ClientHeight READ GetClientHeight WRITE SetClientHeight)
+  Q_PROPERTY(int PixelsPerInch READ GetPixelsPerInch WRITE SetPixelsPerInch)
 public:
   explicit TCalculatorEh(TComponent* aOwner);
   ~TCalculatorEh() override;
@@ -54,7 +70,17 @@ public:
   TSpeedButtonEh* ButtonOfKey(QChar key) const;
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle value);
-  void SpeedButtonClick(TObject* sender);
+  /// The resolution the resource was made for while it is read; the screen's afterwards. Only 0
+  /// and values above 35 are taken.
+  int GetPixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int value);
+  /// The height of a line of the resource's font as the resource gives it (0 until read).
+  int GetTextHeight() const { return FTextHeight; }
+  /// While the resource is read the client size is only recorded (the calculator sizes itself
+  /// from it afterwards).
+  void SetClientWidth(int value) override;
+  void SetClientHeight(int value) override;
+  Q_INVOKABLE void SpeedButtonClick(TObject* sender);
   /// The key a button's Tag sends.
   static QChar KeyOfTag(int tag);
 
@@ -64,7 +90,15 @@ public:
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
 
 protected:
+  /// Reads another form resource than the library's (a descendant with a form of its own).
+  TCalculatorEh(TComponent* aOwner, const String& resourcePath);
   void CreateParams(TCreateParams& params) override;
+  /// The resource may carry "TextHeight" beside the published properties.
+  void DefineProperties(TFiler* filer) override;
+  /// Reads the resource with alignment held off, then scales it to the screen: the font by the
+  /// resolutions, the keys and the client size by the heights of the font's line.
+  void ReadState(TReader* reader) override;
+  void CMFontChanged(TMessage& message) override;
   /// Takes the size CanAutoSize gives.
   void AdjustSize();
 
@@ -74,7 +108,10 @@ protected:
   std::vector<TSpeedButtonEh*> FButtons;
 
 private:
-  void BuildButtons();
+  void ReadFormResource(const String& resourcePath);
+  /// The height of the line "0" in the calculator's font.
+  int FontTextHeight() const;
+  void ScaleToScreen();
   // The steps of ProcessKey: Backspace, a digit, 1/x (R) and the square root (S), and an operator
   // that applies the pending one to the accumulator.
   void Backspace();
@@ -85,11 +122,17 @@ private:
   QChar FPendingOperator = '=';
   TCalcStateEh FCalcState = csFirstEh;
   TBorderStyle FBorderStyle = bsNone;
+  int FPixelsPerInch = 0;
+  int FTextHeight = 0;
+  int FClientWidth = 0;
+  int FClientHeight = 0;
+  bool FFontScalingPending = false;
 };
 
 /// The drop-down form of the calculator: a pop-up that does not take the focus and closes through
 /// its owner's IComboEditEh.
 class TPopupCalculatorEh : public TCalculatorEh, public IPopupCalculatorEh {
+  Q_GADGET PUBLISHED_CLASS
 public:
   explicit TPopupCalculatorEh(TComponent* aOwner);
   bool CanFocus() const override { return false; }

@@ -247,6 +247,9 @@ public:
   bool IsEditMaskStored() const { return FEditMaskAssigned; }
   bool IsAlignmentStored() const { return FAlignmentAssigned; }
   bool IsTextStored() const { return DataIndepended() && !GetText().isEmpty(); }
+  /// The value of a data-independent edit when it holds one: not Null, and no empty text (a
+  /// text-list combo's value is its text).
+  bool IsValueStored();
   TCustomImageList* GetImages() const { return FEditImage->GetImages(); }
   /// Also makes the edit image visible.
   void SetImages(TCustomImageList* value);
@@ -547,7 +550,7 @@ private:
 // data-independent edit when there is one.
 #define DBEDITEH_VALUE_STORED_RULES                                                             \
   Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }  \
-  Q_INVOKABLE bool IsValueStored() { return DataIndepended() && !GetValue().IsNull(); }        \
+  Q_INVOKABLE bool IsValueStored() { return TCustomDBEditEh::IsValueStored(); }                \
   Variant GetPublishedValue() { return GetValue(); }
 
 /// The plain edit; it adds nothing.
@@ -714,6 +717,8 @@ public:
   void SetDisplayFormat(const String& value);
   bool GetCurrency() const;
   void SetCurrency(bool value);
+  /// Set by the user rather than taken from the field.
+  bool GetCurrencyAssigned() const { return FCurrencyAssigned; }
   unsigned GetDecimalPlaces() const { return FDecimalPlaces; }
   void SetDecimalPlaces(unsigned value);
   double GetIncrement() const { return FIncrement; }
@@ -788,6 +793,7 @@ class TDBNumberEditEh : public TCustomDBNumberEditEh {
 public:
   DBEDITEH_VALUE_STORED_RULES
   Q_INVOKABLE bool IsIncrementStored() const { return GetIncrement() != 1.0; }
+  Q_INVOKABLE bool IscurrencyStored() const { return GetCurrencyAssigned(); }
   int GetDecimalPlacesInt() const { return int(GetDecimalPlaces()); }
   void SetDecimalPlacesInt(int value) { SetDecimalPlaces(unsigned(std::max(0, value))); }
   explicit TDBNumberEditEh(TComponent* aOwner) : TCustomDBNumberEditEh(aOwner) {}
@@ -1065,6 +1071,9 @@ class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
   Q_PROPERTY(String ValueUnchecked READ GetValueUnchecked WRITE SetValueUnchecked)
 public:
   Q_INVOKABLE bool IsStateStored() const { return DataIndepended() && GetState() != cbUnchecked; }
+  // The texts are stored only when they are not the class library's "True" and "False".
+  Q_INVOKABLE bool IsValueCheckedStored() const;
+  Q_INVOKABLE bool IsValueUncheckedStored() const;
   explicit TDBCheckBoxEh(TComponent* aOwner) : TCustomDBCheckBoxEh(aOwner) {}
 };
 

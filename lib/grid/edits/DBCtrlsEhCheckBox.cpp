@@ -142,6 +142,12 @@ void TCustomDBCheckBoxEh::InternalUpdatePostData() {
   field->SetText(list.section(';', 0, 0));
 }
 
+bool TDBCheckBoxEh::IsValueCheckedStored() const { return GetValueChecked() != String::fromUtf8(DBConsts::STextTrue); }
+
+bool TDBCheckBoxEh::IsValueUncheckedStored() const {
+  return GetValueUnchecked() != String::fromUtf8(DBConsts::STextFalse);
+}
+
 void TCustomDBCheckBoxEh::SetValueChecked(const String& value) {
   FValueChecked = value;
   DataChange(this);

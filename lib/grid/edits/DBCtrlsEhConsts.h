@@ -15,5 +15,6 @@ inline constexpr const char* SInplaceHolderRequired =
 inline constexpr const char* SCalcError = "Error";
 inline constexpr const char* SCalcOk = "Ok";
 inline constexpr const char* SCalcEqual = "=";
+inline constexpr const char* SCalcPartMissing = "The calculator's form resource has no component %s";
 
 }  // namespace DBCtrlsEhConsts

@@ -189,6 +189,12 @@ String TCustomDBEditEh::GetDataFieldImpl() const { return FDataLink->GetFieldNam
 TDataSource* TCustomDBEditEh::GetDataSourceImpl() const { return FDataLink->GetDataSource(); }
 Variant TCustomDBEditEh::GetVariantValue() { return Variant(GetText()); }
 
+bool TCustomDBEditEh::IsValueStored() {
+  if (!DataIndepended()) return false;
+  const Variant value = GetValue();
+  return !value.IsNull() && !(value.IsStr() && value.ToString().isEmpty());
+}
+
 TAlignment TCustomDBEditEh::DefaultAlignment() {
   return GetField() ? GetField()->GetAlignment() : taLeftJustify;
 }

@@ -201,6 +201,7 @@ void TCustomMaskEdit::SetMaxLength(int v) {
 }
 
 String TCustomMaskEdit::GetEditText() const {
+  if (FWidget != nullptr && IsMasked()) return GetShownText();
   if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) return e->text();
   return IsMasked() ? FMask.Format(FText) : FText;
 }
@@ -215,30 +216,21 @@ void TCustomMaskEdit::SetEditText(const String& v) {
   SetText(FMask.Unformat(shown));
 }
 
+// The window shows the formatted text, in one line or wrapped alike.
 void TCustomMaskEdit::ApplyMaskToWidget() {
-  auto* e = dynamic_cast<QLineEdit*>(FWidget);
-  if (!e || !IsMasked() || FApplying) return;
-  String shown = FMask.Format(FText);
-  if (e->text() != shown) {
-    FApplying = true;
-    int pos = e->cursorPosition();
-    FChangingText = true;
-    e->setText(shown);
-    FChangingText = false;
-    e->setCursorPosition(std::min(pos, int(shown.size())));
-    FApplying = false;
-  }
+  if (FWidget == nullptr || !IsMasked() || FApplying) return;
+  const String shown = FMask.Format(FText);
+  if (GetShownText() == shown) return;
+  FApplying = true;
+  ShowText(shown, std::min(GetSelStart(), int(shown.size())));
+  FApplying = false;
 }
+
+String TCustomMaskEdit::ShownTextOf(const String& text) const { return IsMasked() ? FMask.Format(text) : text; }
+String TCustomMaskEdit::TextOfShown(const String& shown) const { return IsMasked() ? FMask.Unformat(shown) : shown; }
 
 void TCustomMaskEdit::WidgetCreated() {
   TCustomEdit::WidgetCreated();
-  if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) {
-    // Typed text changes arrive shown; keep text_ as the saved value.
-    QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& s) {
-      if (!IsMasked() || FChangingText) return;
-      FText = FMask.Unformat(s);
-    });
-  }
   ApplyMaskToWidget();
 }
 
@@ -253,11 +245,10 @@ void TCustomMaskEdit::CMTextChanged(TMessage& m) {
 }
 
 bool TCustomMaskEdit::InsertMaskedChar(QChar c) {
-  auto* e = dynamic_cast<QLineEdit*>(FWidget);
-  if (!e) return false;
-  String shown = e->text();
-  int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-  int selEnd = e->hasSelectedText() ? pos + e->selectedText().size() : pos;
+  if (FWidget == nullptr) return false;
+  String shown = GetShownText();
+  const int pos = GetSelStart();
+  const int selEnd = pos + GetSelLength();
   // A selection is blanked first.
   for (int i = pos; i < selEnd && i < shown.size(); ++i)
     if (!FMask.IsLiteral(i)) shown[i] = FMask.BlankChar();
@@ -268,22 +259,18 @@ bool TCustomMaskEdit::InsertMaskedChar(QChar c) {
     return false;
   }
   shown[at] = stored;
-  FChangingText = true;
-  e->setText(shown);
-  FChangingText = false;
+  ShowText(shown, FMask.NextEditable(at + 1) < FMask.Length() ? FMask.NextEditable(at + 1) : at + 1);
   FText = FMask.Unformat(shown);
-  e->setCursorPosition(FMask.NextEditable(at + 1) < FMask.Length() ? FMask.NextEditable(at + 1) : at + 1);
   SetModified(true);
   Change();
   return true;
 }
 
 void TCustomMaskEdit::DeleteMasked(bool forward) {
-  auto* e = dynamic_cast<QLineEdit*>(FWidget);
-  if (!e) return;
-  String shown = e->text();
-  int pos = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
-  int end = e->hasSelectedText() ? pos + e->selectedText().size() : pos;
+  if (FWidget == nullptr) return;
+  String shown = GetShownText();
+  int pos = GetSelStart();
+  int end = pos + GetSelLength();
   if (pos == end) {
     if (forward) {
       end = pos + 1;
@@ -294,11 +281,8 @@ void TCustomMaskEdit::DeleteMasked(bool forward) {
   }
   for (int i = pos; i < end && i < shown.size(); ++i)
     if (!FMask.IsLiteral(i)) shown[i] = FMask.BlankChar();
-  FChangingText = true;
-  e->setText(shown);
-  FChangingText = false;
+  ShowText(shown, pos);
   FText = FMask.Unformat(shown);
-  e->setCursorPosition(pos);
   SetModified(true);
   Change();
 }
@@ -346,10 +330,10 @@ void TCustomMaskEdit::ValidateEdit() {
   // An untouched empty edit passes; a started one must be complete.
   if (shown == FMask.EmptyText()) return;
   if (!FMask.IsComplete(shown)) {
-    if (auto* e = dynamic_cast<QLineEdit*>(FWidget)) {
+    if (FWidget != nullptr) {
       for (int i = 0; i < FMask.Length(); ++i)
         if (FMask.IsRequired(i) && (i >= shown.size() || shown[i] == FMask.BlankChar())) {
-          e->setCursorPosition(i);
+          SetSelStart(i);
           break;
         }
     }
@@ -369,8 +353,7 @@ void TCustomMaskEdit::WMPaste(TWMPaste& m) {
   }
   if (FReadOnly || !EditCanModify()) return;
   for (QChar c : Clipboard()->GetAsText()) {
-    auto* e = dynamic_cast<QLineEdit*>(FWidget);
-    if (!e || FMask.NextEditable(e->cursorPosition()) >= FMask.Length()) break;
+    if (FWidget == nullptr || FMask.NextEditable(GetSelStart()) >= FMask.Length()) break;
     InsertMaskedChar(c);
   }
 }

@@ -93,6 +93,9 @@ protected:
   void WMCut(TWMCut& message) override;
   void WMClear(TWMClear& message) override;
   void WidgetCreated() override;
+  /// The window shows a masked text with its literals and blanks.
+  String ShownTextOf(const String& text) const override;
+  String TextOfShown(const String& shown) const override;
   /// Text from code or the field goes through the mask.
   void CMTextChanged(TMessage& message) override;
   virtual bool EditCanModify() { return true; }

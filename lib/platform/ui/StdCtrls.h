@@ -112,6 +112,8 @@ class TCustomEdit : public TWinControl {
   Q_CLASSINFO("default:ReadOnly", "False")
   Q_PROPERTY(String Text READ GetText WRITE SetText)
   Q_PROPERTY(QChar PasswordChar READ GetPasswordChar WRITE SetPasswordChar)
+  // #0, no password character: an empty default reads as the character 0.
+  Q_CLASSINFO("default:PasswordChar", "")
   Q_PROPERTY(TNotifyEvent OnChange READ GetOnChange WRITE SetOnChange)
 public:
   explicit TCustomEdit(TComponent* aOwner);
@@ -155,7 +157,7 @@ public:
   void PasteFromClipboard();
   /// The formatting rectangle of the text (EM_GETRECT / EM_SETRECTNP).
   TRect GetFormatRect() const { return FFormatRect; }
-  /// Where a single-line edit puts its text (the ES_LEFT / ES_RIGHT / ES_CENTER styles).
+  /// Where the edit puts its text (the ES_LEFT / ES_RIGHT / ES_CENTER styles), wrapped or not.
   TAlignment GetTextAlignment() const { return FTextAlignment; }
   void SetTextAlignment(TAlignment value);
   /// Text wrapped over several lines of the window (a grid cell of more than one line); a change
@@ -203,6 +205,15 @@ protected:
   QWidget* CreateLinesWidget(QWidget* parent);
   void LinesWidgetCreated();
   void ShowLinesText();
+  void ApplyLinesAlignment();
+  /// What the window shows for a text, and the text of what it shows: the same here; a masked
+  /// edit shows its literals and blanks.
+  virtual String ShownTextOf(const String& text) const { return text; }
+  virtual String TextOfShown(const String& shown) const { return shown; }
+  /// The text as the window shows it, in one line or wrapped.
+  String GetShownText() const;
+  /// Shows a text in the window as it stands (no change notice), the caret at Caret.
+  void ShowText(const String& shown, int caret);
   struct EditState;
   std::unique_ptr<EditState> FEs;
   bool FAutoSelect = true;

@@ -59,7 +59,7 @@ void TCustomEdit::WidgetCreated() {
     SetTextAlignment(FTextAlignment);
     QObject::connect(e, &QLineEdit::textChanged, e, [this](const QString& s) {
       if (FChangingText) return;
-      FText = s;
+      FText = TextOfShown(s);
       TextEdited();
     });
   }
@@ -78,8 +78,9 @@ void TCustomEdit::Change() {
 
 String TCustomEdit::GetText() const {
   if (QLineEdit* e = LineOf(FWidget)) return e->text();
-  // A wrapped edit keeps the text's own line breaks until the user types.
-  if (FMultiLine) return FText;
+  // A wrapped edit keeps the text's own line breaks until the user types; otherwise it gives
+  // what a single-line window would.
+  if (FMultiLine) return FWidget ? ShownTextOf(FText) : FText;
   if (QPlainTextEdit* m = MemoOf(FWidget)) return m->toPlainText().replace('\n', "\r\n");
   return FText;
 }
@@ -155,11 +156,32 @@ void TCustomEdit::SetReadOnly(bool v) {
 
 void TCustomEdit::SetTextAlignment(TAlignment value) {
   FTextAlignment = value;
+  if (FMultiLine) ApplyLinesAlignment();
   QLineEdit* e = LineOf(FWidget);
   if (!e) return;
   const Qt::Alignment horz =
       value == taRightJustify ? Qt::AlignRight : value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
   e->setAlignment(horz | Qt::AlignVCenter);
+}
+
+String TCustomEdit::GetShownText() const {
+  if (QLineEdit* e = LineOf(FWidget)) return e->text();
+  if (QPlainTextEdit* m = MemoOf(FWidget)) return m->toPlainText();
+  return ShownTextOf(FText);
+}
+
+void TCustomEdit::ShowText(const String& shown, int caret) {
+  FChangingText = true;
+  if (QLineEdit* e = LineOf(FWidget)) {
+    e->setText(shown);
+    e->setCursorPosition(caret);
+  } else if (QPlainTextEdit* m = MemoOf(FWidget)) {
+    m->setPlainText(shown);
+    QTextCursor c = m->textCursor();
+    c.setPosition(std::clamp(caret, 0, int(m->document()->characterCount()) - 1));
+    m->setTextCursor(c);
+  }
+  FChangingText = false;
 }
 
 void TCustomEdit::SetPasswordChar(QChar v) {

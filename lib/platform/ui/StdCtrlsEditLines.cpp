@@ -7,11 +7,13 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
 
 namespace {
 QPlainTextEdit* LinesOf(QWidget* w) { return dynamic_cast<QPlainTextEdit*>(w); }
-String ShownText(const String& text) { return String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+String PlainTextOf(const String& text) { return String(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 }  // namespace
 
 void TCustomEdit::SetMultiLine(bool value) {
@@ -52,6 +54,7 @@ void TCustomEdit::LinesWidgetCreated() {
                                                                   : QFrame::NoFrame);
   m->document()->setDocumentMargin(1);
   m->setReadOnly(FReadOnly);
+  ApplyLinesAlignment();
   ShowLinesText();
   QObject::connect(m, &QPlainTextEdit::textChanged, m, [this]() {
     if (FChangingText) return;
@@ -68,7 +71,7 @@ void TCustomEdit::LinesWidgetCreated() {
       mm->setTextCursor(c);
       FChangingText = false;
     }
-    FText = typed.replace('\n', QStringLiteral("\r\n"));
+    FText = TextOfShown(typed.replace('\n', QStringLiteral("\r\n")));
     TextEdited();
   });
 }
@@ -76,11 +79,24 @@ void TCustomEdit::LinesWidgetCreated() {
 void TCustomEdit::ShowLinesText() {
   QPlainTextEdit* m = LinesOf(FWidget);
   if (!m) return;
-  const String shown = ShownText(FText);
+  const String shown = PlainTextOf(ShownTextOf(FText));
   if (m->toPlainText() == shown) return;
   FChangingText = true;
   m->setPlainText(shown);
   FChangingText = false;
+}
+
+// The lines keep the wrap mode and take the edit's alignment.
+void TCustomEdit::ApplyLinesAlignment() {
+  QPlainTextEdit* m = LinesOf(FWidget);
+  if (!m) return;
+  const Qt::Alignment horz = FTextAlignment == taRightJustify ? Qt::AlignRight
+                             : FTextAlignment == taCenter     ? Qt::AlignHCenter
+                                                              : Qt::AlignLeft;
+  QTextOption option = m->document()->defaultTextOption();
+  if (option.alignment() == horz) return;
+  option.setAlignment(horz);
+  m->document()->setDefaultTextOption(option);
 }
 
 int TCustomEdit::GetVisibleLineCount() const {
