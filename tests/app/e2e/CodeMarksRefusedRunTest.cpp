@@ -27,11 +27,11 @@ struct TRefusalCase {
   const char* Reason;  // a part of the database's reason the box names
 };
 
-class CodeMarksRefusedRun : public ::testing::TestWithParam<TRefusalCase> {};
+class CodeMarksRefusedRunTest : public ::testing::TestWithParam<TRefusalCase> {};
 
 }  // namespace
 
-TEST_P(CodeMarksRefusedRun, TheRefusalIsNamedAndPollingGoesOn) {
+TEST_P(CodeMarksRefusedRunTest, TheRefusalIsNamedAndPollingGoesOn) {
   const TRefusalCase& c = GetParam();
   TRunFolder folder;
   TXServer x;
@@ -76,7 +76,7 @@ TEST_P(CodeMarksRefusedRun, TheRefusalIsNamedAndPollingGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, CodeMarksRefusedRun,
+    Refusals, CodeMarksRefusedRunTest,
     ::testing::Values(
         TRefusalCase{"Trigger",
                      {"CREATE TRIGGER refuse BEFORE UPDATE ON КодДатТемп BEGIN SELECT RAISE(ABORT, 'изменения "
