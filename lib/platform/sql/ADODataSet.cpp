@@ -67,7 +67,8 @@ TDateTime DateFromNative(TFieldType type, const void* buffer) {
   TDateTimeRec rec;
   std::memcpy(&rec, buffer, type == ftDateTime ? sizeof(double) : sizeof(std::int32_t));
   switch (type) {
-    case ftDate: return TDateTime(double(rec.Date - DateDelta));
+    // Subtracted as a double: the lowest stored day counts would overflow an int.
+    case ftDate: return TDateTime(double(rec.Date) - DateDelta);
     case ftTime: return TDateTime(double(rec.Time) / MSecsPerDay);
     default: {
       const double msecs = rec.DateTime;
