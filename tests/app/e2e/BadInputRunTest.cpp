@@ -63,7 +63,10 @@ std::vector<TBadInputCase> Cases() {
     f.Write("Connect.udl", Utf16Le("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"));
     ::chmod(f.File("Connect.udl").c_str(), 0);
   };
-  c.Line = [](const TRunFolder& f) { return "Ошибка: Не могу создать файл " + f.File("Connect.udl"); };
+  // Named with the system's reason, as the settings files are.
+  c.Line = [](const TRunFolder& f) {
+    return "Ошибка: Не могу создать файл " + f.File("Connect.udl") + ": Permission denied";
+  };
   c.ExitCode = 1;
   c.AsNobody = true;  // root reads any file
   cases.push_back(c);

@@ -233,7 +233,8 @@ TEST_F(SensorCodesReadTest, AFreshStationHoldsTheReferenceDatabasesTables) {
 
 // A temperature no byte holds (past any integer, below 0) neither stops the read nor the cycle
 // that runs it: each counts as a difference and is marked, and one box names the first by table,
-// row and value and counts the others. A text with a zero byte reads as the number before it.
+// row and value and counts the others. A text with a zero byte is a text, not a number, and is
+// named with the others.
 TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
   std::unique_ptr<TADOConnection> connection = ConnectToReferenceCopy();
   // Channel 1's rows alone, in a table the read can mark.
@@ -259,7 +260,7 @@ TEST_F(SensorCodesReadTest, BadDatabaseValuesAreNamedCountedAndMarked) {
   const std::string& box = FBoxes[0];
   EXPECT_NE(box.find("\"КодДатТемп\", строка с кодом 500 датчика 1"), std::string::npos) << box;
   EXPECT_NE(box.find("308"), std::string::npos) << box;
-  EXPECT_NE(box.find("ещё 1"), std::string::npos) << box;
+  EXPECT_NE(box.find("ещё 2"), std::string::npos) << box;
   EXPECT_EQ(box.find('\0'), std::string::npos) << "no zero byte reaches the box";
   // The rows are marked with the station's bytes.
   const Bytes station = FlashBytes(SensorCodesAddress(0), kSensorCodeCount);
