@@ -572,6 +572,38 @@ struct TControlRect {
   int Height = 0;
 };
 
+// A rectangle of a window as 8-bit RGB pixels (import's binary PPM kept at path), with the size
+// the picture came in; no pixels when no picture came.
+struct TWindowPicture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<unsigned char> Rgb;
+};
+
+inline TWindowPicture CropWindowPicture(const TXServer& x, const std::string& window, const TControlRect& r,
+                                        const std::string& path) {
+  TProcess p;
+  TProcess::TOptions o;
+  char crop[64];
+  std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", r.Width, r.Height, r.Left, r.Top);
+  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", "-depth", "8", path};
+  o.Env = {"DISPLAY=" + x.Display};
+  if (!p.Start(o) || p.WaitExit() != 0)
+    return {};
+  std::istringstream in(ReadFile(path));
+  std::string magic;
+  TWindowPicture picture;
+  int max = 0;
+  if (!(in >> magic >> picture.Width >> picture.Height >> max) || magic != "P6" || max != 255 ||
+      picture.Width <= 0 || picture.Height <= 0)
+    return {};
+  in.get();
+  picture.Rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+  if (!in.read(reinterpret_cast<char*>(picture.Rgb.data()), static_cast<std::streamsize>(picture.Rgb.size())))
+    return {};
+  return picture;
+}
+
 // Where the form resource puts a control, in its window's client coordinates (the offsets of
 // the panels it sits on added).
 inline bool ControlRect(const std::string& dfm, const std::string& name, TControlRect& rect) {

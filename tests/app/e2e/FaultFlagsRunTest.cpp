@@ -19,23 +19,12 @@ struct TPoint {
 std::vector<TPoint> RedMarks(const TXServer& x, const std::string& window, const TControlRect& r,
                              const std::string& path, bool& ok) {
   ok = false;
-  TProcess p;
-  TProcess::TOptions o;
-  char crop[64];
-  std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", r.Width, r.Height, r.Left, r.Top);
-  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", "-depth", "8", path};
-  o.Env = {"DISPLAY=" + x.Display};
-  if (!p.Start(o) || p.WaitExit() != 0)
+  const TWindowPicture picture = CropWindowPicture(x, window, r, path);
+  if (picture.Rgb.empty())
     return {};
-  std::istringstream in(ReadFile(path));
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  if (!(in >> magic >> width >> height >> max) || magic != "P6" || max != 255 || width <= 0 || height <= 0)
-    return {};
-  in.get();
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
-    return {};
+  const int width = picture.Width;
+  const int height = picture.Height;
+  const std::vector<unsigned char>& rgb = picture.Rgb;
   ok = true;
   auto red = [&](int px, int py) {
     const unsigned char* c = &rgb[(static_cast<size_t>(py) * width + px) * 3];

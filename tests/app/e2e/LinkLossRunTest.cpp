@@ -12,25 +12,10 @@ namespace {
 // A picture of a rectangle of a window, as binary PPM pixels (empty when none came).
 std::vector<unsigned char> Picture(const TXServer& x, const std::string& window, const TControlRect& r,
                                    const std::string& path) {
-  TProcess p;
-  TProcess::TOptions o;
-  char crop[64];
-  std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", r.Width, r.Height, r.Left, r.Top);
-  o.Args = {"/usr/bin/import", "-window", window, "-crop", crop, "+repage", "-depth", "8", path};
-  o.Env = {"DISPLAY=" + x.Display};
-  if (!p.Start(o) || p.WaitExit() != 0)
+  TWindowPicture picture = CropWindowPicture(x, window, r, path);
+  if (picture.Width != r.Width || picture.Height != r.Height)
     return {};
-  std::istringstream in(ReadFile(path));
-  std::string magic;
-  int width = 0, height = 0, max = 0;
-  if (!(in >> magic >> width >> height >> max) || magic != "P6" || max != 255 || width != r.Width ||
-      height != r.Height)
-    return {};
-  in.get();
-  std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size())))
-    return {};
-  return rgb;
+  return std::move(picture.Rgb);
 }
 
 // Pixels of text (dark on the bar's grey face).
