@@ -67,6 +67,26 @@ TEST(LookupComboModes, WithoutBindingItIsAPlainTextEdit) {
   EXPECT_TRUE(f.Combo->GetKeyValue().IsNull());
 }
 
+// The style decides at once whether the window takes typing: the list style's text is chosen,
+// never typed, and shows the arrow; the free-text style types while the value is being edited.
+TEST(LookupComboModes, TheStyleDecidesWhetherTheWindowTakesTyping) {
+  TLookupForm f;
+  f.BindList();
+  auto windowReadOnly = [&] { return static_cast<TCustomEdit*>(f.Combo)->GetReadOnly(); };
+  for (const TDBLookupComboboxEhStyle style : {csDropDownListEh, csDropDownEh})
+    EXPECT_EQ((f.Combo->SetStyle(style), f.Combo->GetCursor()), style == csDropDownListEh ? crArrow : crDefault);
+  f.ShowAndFocus();
+  TypeText(f.Combo, U("Я"));
+  EXPECT_FALSE(windowReadOnly()) << "typing began the edit";
+  f.Combo->SetStyle(csDropDownListEh);
+  EXPECT_TRUE(windowReadOnly()) << "the list style takes no more typing";
+  f.Combo->SetStyle(csDropDownEh);
+  EXPECT_FALSE(windowReadOnly());
+  f.Combo->SetReadOnly(true);
+  f.Combo->SetStyle(csDropDownEh);
+  EXPECT_TRUE(windowReadOnly()) << "a read-only control stays so whatever its style";
+}
+
 TEST(LookupComboModes, AListAloneKeepsTheKeyInTheControl) {
   TLookupForm f;
   f.BindList();

@@ -152,4 +152,41 @@ TEST(GridScroll, FixedCountChangesTheDataExtentByTheCellsBetween) {
   }
 }
 
+// Moving the border between the data and the contra band over the same full count, as the data
+// grid does when its columns change: the change foretold is the change the grid makes.
+TEST(GridScroll, ContraCountChangesTheDataExtentByTheCellsThatCrossTheBorder) {
+  struct TCase {
+    int From, To;
+  };
+  for (const TCase c : {TCase{0, 2}, TCase{2, 3}, TCase{3, 1}, TCase{2, 0}}) {
+    auto g = MakeGrid(8, 8, 200, 100);
+    for (const bool rows : {false, true}) {
+      auto place = [&](int contra) {
+        if (rows) {
+          g->SetContraRowCount(0);
+          g->SetRowCount(8 - contra);
+          g->SetContraRowCount(contra);
+        } else {
+          g->SetContraColCount(0);
+          g->SetColCount(8 - contra);
+          g->SetContraColCount(contra);
+        }
+      };
+      place(c.From);
+      for (int i = 1; i < 8 - c.From; ++i) {
+        if (rows)
+          g->SetRowHeights(i, 10 + 3 * i);
+        else
+          g->SetColWidths(i, i == 4 ? 0 : 20 + 5 * i);
+      }
+      const int before = rows ? g->GetVertDataExtent() : g->GetHorzDataExtent();
+      const int change = g->GetChangingGridDataExtendForContraData(c.From, c.To, rows);
+      place(c.To);
+      const int after = rows ? g->GetVertDataExtent() : g->GetHorzDataExtent();
+      EXPECT_EQ(after, before + change) << (rows ? "rows " : "columns ") << c.From << " -> " << c.To;
+      EXPECT_EQ(change < 0, c.To > c.From) << "more contra cells leave less data";
+    }
+  }
+}
+
 }  // namespace

@@ -176,6 +176,18 @@ TEST(RefObjectField, NeedsADataSet) {
   EXPECT_NE(dynamic_cast<TRefObjectField*>(made.get()), nullptr);
 }
 
+// A reference has no size of its own: any size is taken where other fields refuse a negative one.
+TEST(RefObjectField, TakesAnySize) {
+  TRefObjectField ref(nullptr);
+  TIntegerField number(nullptr);
+  for (const int size : {0, 16, -1}) {
+    ref.SetSize(size);
+    EXPECT_EQ(ref.GetSize(), size);
+  }
+  EXPECT_EQ(MessageOf([&] { number.SetSize(-1); }), QStringLiteral("Invalid field size"));
+  EXPECT_EQ(number.GetSize(), 0);
+}
+
 struct TTreeTable {
   TMemTableEh T{nullptr};
   TTreeTable() {

@@ -368,6 +368,13 @@ TGridMoveLineEh* GetMoveLineEh();
 
 // ---- the base grid ----
 
+/// How a control is dragged: as data (dkDrag) or to dock it elsewhere (dkDock). The platform has
+/// no docking: a control set to dkDock is dragged as with dkDrag.
+enum TDragKind { dkDrag, dkDock };
+/// A dock drag starts; the handler may put a drag object of its own in place. Never raised here:
+/// the platform has no docking.
+using TStartDockEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
+
 /// A mouse click on a cell (X, Y relative to the cell).
 using TGridEhCellMouseEvent =
     std::function<void(TCustomGridEh* grid, TGridCoord cell, TMouseButton button, TShiftState shift, int x, int y)>;
@@ -495,6 +502,28 @@ public:
   /// Handler that CellMouseClick calls when assigned.
   TGridEhCellMouseEvent OnCellMouseClick;
 
+  // -- the control's drag, dock, wheel and menu events, as the published grids name them --
+  /// The cursor a drag of the grid asks for. Kept and stored: the platform's drags show the
+  /// desktop's own drag cursors.
+  TCursor GetDragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor value) { FDragCursor = value; }
+  TDragKind GetDragKind() const { return FDragKind; }
+  void SetDragKind(TDragKind value) { FDragKind = value; }
+  PUBLISHED_EVENT_ACCESSORS(TDragDropEvent, OnDragDrop)
+  PUBLISHED_EVENT_ACCESSORS(TDragOverEvent, OnDragOver)
+  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDrag)
+  PUBLISHED_EVENT_ACCESSORS(TStartDragEvent, OnStartDrag)
+  PUBLISHED_EVENT_ACCESSORS(TContextPopupEvent, OnContextPopup)
+  PUBLISHED_EVENT_ACCESSORS(TMouseWheelEvent, OnMouseWheel)
+  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelDown)
+  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelUp)
+  // The dock events are kept and stored for the forms that name them; nothing raises them.
+  TEndDragEvent OnEndDock;
+  TStartDockEvent OnStartDock;
+  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDock)
+  PUBLISHED_EVENT_ACCESSORS(TStartDockEvent, OnStartDock)
+  PUBLISHED_EVENT_ACCESSORS(TGridEhCellMouseEvent, OnCellMouseClick)
+
   // -- structure --
   void ChangeSize(int newColCount, int newRowCount);
   virtual void AdjustSize(int index, int amount, bool rows);
@@ -524,6 +553,10 @@ public:
   /// The change of the data extent when the fixed count goes from oldCount to newCount: the
   /// cells between them leave the scrollable ones (more fixed) or join them (fewer).
   int GetChangingGridDataExtendForFixedData(int oldCount, int newCount, bool rows);
+  /// The change of the data extent when the contra count goes from oldCount to newCount over
+  /// the same full count: the last scrollable cells leave for the contra band (more contra),
+  /// or the first contra cells join the scrollable ones (fewer).
+  int GetChangingGridDataExtendForContraData(int oldCount, int newCount, bool rows);
   virtual bool IsSmoothHorzScroll() { return FOptions.Contains(goRowSelect); }
   // Whether cells that overflow a client area this wide get the horizontal scroll bar (the
   // overflow itself is decided by the grid): yes, unless a descendant shows them otherwise.
@@ -782,6 +815,9 @@ protected:
   TRect FPaintClip;
 
 private:
+  TCursor FDragCursor = crDrag;
+  TDragKind FDragKind = dkDrag;
+
   void ResizeExtents(std::vector<int>& extents, int newCount, int defaultValue, int index = -1, int amount = 0);
   void UpdateSizingLine(int x, int y);
   bool InDesign() const { return GetComponentState().Contains(csDesigning); }
@@ -828,8 +864,6 @@ public:
   PUBLISHED_EVENT_ACCESSORS(TSelectCellEventEh, OnSelectCell)
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnTopLeftChanged)
   PUBLISHED_EVENT_ACCESSORS(TDrawCellEventEh, OnDrawCell)
-  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelDown)
-  PUBLISHED_EVENT_ACCESSORS(TMouseWheelUpDownEvent, OnMouseWheelUp)
 
   String GetEditMask(int aCol, int aRow) override;
   String GetEditText(int aCol, int aRow) override;
@@ -842,13 +876,6 @@ protected:
   void RowMoved(int fromIndex, int toIndex) override;
   void TopLeftChanged() override;
 };
-
-/// How a control is dragged: as data (dkDrag) or to dock it elsewhere (dkDock). The platform has
-/// no docking: a control set to dkDock is dragged as with dkDrag.
-enum TDragKind { dkDrag, dkDock };
-/// A dock drag starts; the handler may put a drag object of its own in place. Never raised here:
-/// the platform has no docking.
-using TStartDockEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
 
 /// The owner-drawn grid of forms: publishes the grid's layout, look and events. Its column
 /// widths and row heights are streamed by the base grid.
@@ -908,26 +935,6 @@ class TDrawGridEh : public TCustomDrawGridEh {
 public:
   explicit TDrawGridEh(TComponent* aOwner) : TCustomDrawGridEh(aOwner) {}
 
-  /// The cursor a drag of the grid asks for. Kept and stored: the platform's drags show the
-  /// desktop's own drag cursors.
-  TCursor GetDragCursor() const { return FDragCursor; }
-  void SetDragCursor(TCursor value) { FDragCursor = value; }
-  TDragKind GetDragKind() const { return FDragKind; }
-  void SetDragKind(TDragKind value) { FDragKind = value; }
-
-  PUBLISHED_EVENT_ACCESSORS(TDragDropEvent, OnDragDrop)
-  PUBLISHED_EVENT_ACCESSORS(TDragOverEvent, OnDragOver)
-  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDrag)
-  PUBLISHED_EVENT_ACCESSORS(TStartDragEvent, OnStartDrag)
-  // The dock events are kept and stored for the forms that name them; nothing raises them.
-  TEndDragEvent OnEndDock;
-  TStartDockEvent OnStartDock;
-  PUBLISHED_EVENT_ACCESSORS(TEndDragEvent, OnEndDock)
-  PUBLISHED_EVENT_ACCESSORS(TStartDockEvent, OnStartDock)
-
-private:
-  TCursor FDragCursor = crDrag;
-  TDragKind FDragKind = dkDrag;
 };
 
 /// Registers the grid classes, their option names and event types for form resources.

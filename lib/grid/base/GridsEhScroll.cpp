@@ -88,6 +88,18 @@ int TCustomGridEh::GetChangingGridDataExtendForFixedData(int oldCount, int newCo
   return newCount > oldCount ? -span : span;
 }
 
+int TCustomGridEh::GetChangingGridDataExtendForContraData(int oldCount, int newCount, bool rows) {
+  const int fixed = rows ? FFixedRows : FFixedCols;
+  const int regular = rows ? FRowCount : FColCount;
+  const int full = rows ? GetFullRowCount() : GetFullColCount();
+  // More contra cells take the last regular ones; fewer give the first contra ones back.
+  const int from = newCount > oldCount ? std::max(fixed, regular - (newCount - oldCount)) : regular;
+  const int to = newCount > oldCount ? regular : std::min(full, regular + (oldCount - newCount));
+  int span = 0;
+  for (int i = from; i < to; ++i) span += std::max(0, (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth);
+  return newCount > oldCount ? -span : span;
+}
+
 int TCustomGridEh::GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth) {
   if (index < FFixedCols || index >= FColCount) return 0;
   return std::max(0, newWidth + FGridLineWidth) - std::max(0, oldWidth + FGridLineWidth);

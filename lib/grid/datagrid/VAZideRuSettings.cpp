@@ -143,6 +143,28 @@ void RegisterVAZideRuClasses() {
   RegisterEventType<TObject*, String&, Variant&, bool&, bool&>();
   RegisterEventType<TObject*, bool, TColCellParamsEh*>();
   RegisterEventType<TCustomVAZideRu*, int&>();
+  // The published events' signatures.
+  RegisterEventType<TCustomVAZideRu*>();
+  RegisterEventType<TCustomVAZideRu*, bool&>();
+  RegisterEventType<TCustomVAZideRu*, TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&, bool&>();
+  RegisterEventType<TCustomVAZideRu*, TGroupDataTreeNodeEh*, String&>();
+  RegisterEventType<TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, TVAZideRuDataHintParams&, bool&>();
+  RegisterEventType<TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, int&, bool&>();
+  RegisterEventType<TCustomVAZideRu*, TColumnEh*, TStrings*, bool&>();
+  RegisterEventType<TCustomGridEh*, TGridCoord, TMouseButton, TShiftState, int, int>();
+  RegisterEventType<TObject*, TPopupMenu*&>();
+  RegisterEventType<TColumnEh*>();
+  RegisterEventType<TObject*, int, TColumnEh*, bool&>();
+  RegisterEventType<TObject*, int, TColumnEh*>();
+  RegisterEventType<TObject*, TPoint, bool&>();
+  RegisterEventType<TObject*, TShiftState, int, TPoint, bool&>();
+  RegisterEventType<TObject*, const TRect&, int, TColumnEh*, TGridDrawState>();
+  RegisterEventType<TObject*, const TRect&, TField*, TGridDrawState>();
+  RegisterEventType<TObject*, int, int, TColumnEh*, const TRect&, TGridDrawState>();
+  RegisterEventType<TObject*, TColumnEh*, TFont*, TColor&, TSortMarkerEh&, bool>();
+  RegisterEventType<TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState>();
+  RegisterEventType<TObject*, int, int, TColumnEh*, TFont*, TColor&, TAlignment&, TGridDrawState, String&>();
+  RegisterResultEventType<bool, TObject*, TBMListEh*, int, int, bool>();
   RegisterClass<TDBGridColumnEh>();
   RegisterClass<THorzVAZideRuScrollBar>();
   RegisterClass<TVertVAZideRuScrollBar>();

@@ -375,6 +375,14 @@ public:
   virtual void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum);
   int ViewRecordIndexToViewRowNum(int viewRecordIndex) const;
 
+  /// Numbers the calculated and lookup fields in field order, every other field -1: on each
+  /// change of the field list and when the dataset opens (a field's kind may change meanwhile).
+  void BindCalFields();
+  /// The number BindCalFields gave Field; -1 for any other field.
+  int CalcFieldIndex(const TField* field) const;
+  /// The number of each field by its position, as BindCalFields left it.
+  const std::vector<int>& GetCalcFieldIndexes() const { return FCalcFieldIndexes; }
+
 protected:
   friend class TMemBlobStreamEh;
   void Notification(TComponent* aComponent, TOperation operation) override;
@@ -486,6 +494,8 @@ private:
   void RemoveEventReceiver(TComponent* aComponent);
   int FRecordPos = -1;
   int FInstantReadCurRowNum = 0;
+  std::vector<int> FCalcFieldIndexes;  // by field position: the calculated field's number or -1
+  std::vector<TField*> FCalcFields;    // the calculated and lookup fields, in field order
   bool FCursorOpen = false;
   int FUpdateCount = 0;
   bool FPendingResync = false;
@@ -589,6 +599,8 @@ public:
   void SetValue(TObject* value);
   Variant GetAsVariant() const override;
   int GetDataSize() const override { return 0; }
+  /// Any size: the field holds a reference, never data of a size.
+  void CheckTypeSize(int) override {}
 
 protected:
   void SetVarValue(const Variant& value) override;

@@ -190,9 +190,25 @@ void TCustomMemTableEh::ClearCalcFields(TRecordBuffer buffer) {
   TRecBuf* b = BufferToRecBuf(buffer);
   if (!b || CalcFieldsSize() == 0)
     return;
-  for (TField* f : *GetFields())
-    if (f->GetFieldKind() == fkCalculated || f->GetFieldKind() == fkLookup)
-      b->SetValue(f, Null());
+  for (TField* f : FCalcFields)
+    b->SetValue(f, Null());
+}
+
+void TCustomMemTableEh::BindCalFields() {
+  FCalcFieldIndexes.assign(FieldCount(), -1);
+  FCalcFields.clear();
+  for (int i = 0; i < FieldCount(); i++) {
+    TField* f = GetFields()->GetField(i);
+    if (f->GetFieldKind() != fkCalculated && f->GetFieldKind() != fkLookup) continue;
+    FCalcFieldIndexes[i] = int(FCalcFields.size());
+    FCalcFields.push_back(f);
+  }
+}
+
+int TCustomMemTableEh::CalcFieldIndex(const TField* field) const {
+  for (size_t i = 0; i < FCalcFields.size(); i++)
+    if (FCalcFields[i] == field) return int(i);
+  return -1;
 }
 
 void TCustomMemTableEh::CopyBuffer(TRecordBuffer source, TRecordBuffer dest) {

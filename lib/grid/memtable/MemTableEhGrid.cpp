@@ -229,8 +229,9 @@ void TCustomMemTableEh::GeneralDataEvent(TDataEvent event, std::intptr_t info) {
   }
   if (event == deUpdateState)
     FollowPendingInsert();
-  if (event == deFieldListChange && active && !InState(csLoading)) {
-    FRecordsView->Aggregates()->Reset();
+  if (event == deFieldListChange) {
+    BindCalFields();
+    if (active && !InState(csLoading)) FRecordsView->Aggregates()->Reset();
   }
   TDataSet::DataEvent(event, info);
   CatchUpActivity();

@@ -214,6 +214,8 @@ void TCustomMemTableEh::InternalOpen() {
   BindFields(true);
   if (FieldCount() == 0)
     DatabaseError(String::fromUtf8(MemTableEhConsts::SNoFieldsDefined), this);
+  // A field's kind may have changed since the list last did (a form sets it after adding it).
+  BindCalFields();
   for (TRecBuf* b : FBufferPool)
     if (b->InUse)
       b->SetLength(FieldCount());

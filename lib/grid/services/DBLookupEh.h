@@ -178,6 +178,9 @@ protected:
   void InternalUpdatePostData() override;
   void SetFocused(bool value) override;
   void UpdateControlReadOnly() override;
+  /// The window's read-only state: plain-text mode follows the edit's rule; otherwise only the
+  /// free-text style types into the window, and only while the link edits.
+  void UpdateReadOnly();
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(Char& key) override;
   void KeyUp(WORD& key, TShiftState shift) override;

@@ -224,7 +224,7 @@ void TCustomDBLookupComboboxEh::SetListSource(TDataSource* value) {
 
 void TCustomDBLookupComboboxEh::SetStyle(TDBLookupComboboxEhStyle value) {
   FStyle = value;
-  UpdateControlReadOnly();
+  UpdateReadOnly();
 }
 
 void TCustomDBLookupComboboxEh::ChangeKeyValue(const Variant& value) {
@@ -306,7 +306,7 @@ void TCustomDBLookupComboboxEh::UpdateDataFields() {
   UpdateListLinkDataSource();
   FDataLink->SetFieldName(FTargetKeyNames.isEmpty() ? FDataFieldName : FTargetKeyNames);
   UpdatePlainTextMode();
-  UpdateControlReadOnly();
+  UpdateReadOnly();
   UpdateEditButtonControlsState();
   UpdateListFields();
   if (!FPlainTextMode) FDataLink->Reset();
@@ -335,7 +335,7 @@ void TCustomDBLookupComboboxEh::UpdateListFields() {
     FListActive = FDisplayField != nullptr;
   }
   UpdatePlainTextMode();
-  UpdateControlReadOnly();
+  UpdateReadOnly();
   UpdateEditButtonControlsState();
   if (FPlainTextMode) return;
   // A refresh of the text is no edit: both modified flags stay as they were.
@@ -461,7 +461,7 @@ void TCustomDBLookupComboboxEh::DataChanged() {
     ChangeKeyValue(key.IsClear() ? Variant(Null()) : key);
     if (FListActive) ShowKeyText(true);
   }
-  UpdateControlReadOnly();
+  UpdateReadOnly();
   SetModified(false);
 }
 
@@ -511,7 +511,10 @@ bool TCustomDBLookupComboboxEh::IsValidChar(QChar inputChar) {
   return TCustomDBEditEh::IsValidChar(inputChar);
 }
 
-void TCustomDBLookupComboboxEh::UpdateControlReadOnly() {
+// The edit family's read-only refresh runs the combo box's own rule.
+void TCustomDBLookupComboboxEh::UpdateControlReadOnly() { UpdateReadOnly(); }
+
+void TCustomDBLookupComboboxEh::UpdateReadOnly() {
   if (FPlainTextMode) {
     TCustomDBEditEh::UpdateControlReadOnly();
     SetCursor(crDefault);

@@ -118,8 +118,12 @@ int TField::GetDataSize() const { return 0; }
 void TField::SetSize(int value) {
   if (FSize == value) return;
   if (FDataSet) FDataSet->CheckInactive();
-  if (value < 0) DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize), FDataSet);
+  CheckTypeSize(value);
   FSize = value;
+}
+
+void TField::CheckTypeSize(int value) {
+  if (value < 0) DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize), FDataSet);
 }
 
 String TField::GetDisplayName() const {

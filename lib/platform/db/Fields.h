@@ -132,6 +132,8 @@ public:
   virtual int GetDataSize() const;
   int GetSize() const { return FSize; }
   virtual void SetSize(int value);
+  /// Refuses a size this kind of field cannot have (a negative one); SetSize asks it first.
+  virtual void CheckTypeSize(int value);
   bool IsBlob() const { return IsBlobFieldType(FDataType); }
   /// Position of the field's value among the calculated values of a buffer (-1 for data fields).
   int GetOffset() const { return FOffset; }
