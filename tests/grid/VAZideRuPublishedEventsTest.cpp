@@ -160,14 +160,14 @@ std::unique_ptr<TVAZideRuEventsHostForm> Load(const QByteArray& text) {
 
 TVAZideRu* GridOf(TForm* form) { return FindOnForm<TVAZideRu>(form, "Grid1"); }
 
-// The grid's lines of a written form, each trimmed.
+// The grid's own lines of a written form (not those of its parts), each trimmed.
 QList<QByteArray> WrittenGridLines(const QByteArray& written) {
   QList<QByteArray> lines;
   bool inGrid = false;
   for (const QByteArray& raw : written.split('\n')) {
     const QByteArray line = raw.trimmed();
     if (line.startsWith("object Grid1:")) inGrid = true;
-    else if (inGrid && line == "end") break;
+    else if (inGrid && (line == "end" || line.startsWith("object "))) break;
     else if (inGrid) lines << line;
   }
   return lines;
@@ -209,8 +209,10 @@ TEST(VAZideRuPublishedEvents, TheControlsDefaultsAreNotWritten) {
   EXPECT_TRUE(grid->GetDefaultDrawing());
   EXPECT_EQ(grid->GetBorderStyle(), bsSingle);
   const QByteArray written = WriteComponentText(form.get());
-  for (const char* left : {"Drag", "Constraints", "BorderStyle", "DefaultDrawing", "On"})
-    EXPECT_FALSE(WrittenGridLines(written).join('\n').contains(left)) << written.constData();
+  for (const QByteArray& line : WrittenGridLines(written))
+    for (const char* left : {"Drag", "Constraints", "BorderStyle", "DefaultDrawing", "Color ", "ParentColor", "TabStop",
+                             "On"})
+      EXPECT_FALSE(line.startsWith(left)) << written.constData();
 }
 
 // The handlers a form binds are called by the grid's own paths, with the values they give back.

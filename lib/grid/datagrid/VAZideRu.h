@@ -3754,6 +3754,8 @@ private:
 /// The data grid of forms: publishes the grid's properties and events.
 class TVAZideRu : public TCustomVAZideRu {
   Q_GADGET PUBLISHED_CLASS
+  Q_CLASSINFO("default:Color", "clWindow")
+  Q_CLASSINFO("default:ParentColor", "False")
   Q_PROPERTY(TVAZideRuAllowedOperations AllowedOperations READ GetAllowedOperations WRITE SetAllowedOperations)
   Q_CLASSINFO("default:AllowedOperations", "[alopInsertEh,alopUpdateEh,alopDeleteEh,alopAppendEh]")
   Q_PROPERTY(TVAZideRuAllowedSelections AllowedSelections READ GetAllowedSelections WRITE SetAllowedSelections)
