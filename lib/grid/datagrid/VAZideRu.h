@@ -126,6 +126,30 @@ using TDrawColumnEhCellEvent = std::function<void(TObject* sender, const TRect& 
 /// Fills a column's filter drop-down list; a set Processed leaves out the default fill.
 using TVAZideRuFillSTFilterListValuesEvent =
     std::function<void(TCustomVAZideRu* sender, TColumnEh* column, TStrings* items, bool& processed)>;
+using TVAZideRuDataHintShowEvent =
+    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                       TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed)>;
+using TVAZideRuHintShowPauseEvent =
+    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
+                       TColumnEh* column, int& hintPause, bool& processed)>;
+using TVAZideRuAdvDrawColumnDataEvent =
+    std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
+                       const TRect& aRect, TColCellParamsEh& params, bool& processed)>;
+/// Grouping by a column: the key of the record being read.
+using TVAZideRuColumnGroupGetKeyValueEvent =
+    std::function<void(TCustomVAZideRu* sender, TColumnEh* column, Variant& keyValue)>;
+/// The text a group row shows for a key.
+using TVAZideRuDataGroupGetKeyValueAsTextEvent = std::function<void(
+    TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, const Variant& keyValue, String& keyValueAsText)>;
+using TVAZideRuDataGroupGetGroupRowTextEvent =
+    std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)>;
+class TVAZideRuDataGroupLevelEh;
+/// Grouping by a level: the key of the record being read.
+using TVAZideRuDataGroupGetKeyValueEvent =
+    std::function<void(TCustomVAZideRu* sender, TVAZideRuDataGroupLevelEh* groupLevel, Variant& keyValue)>;
+/// Whether a column's cell shows the mark of a required field that has no value.
+using TOnColumnCheckDrawRequiredStateEventEh =
+    std::function<void(TObject* sender, const String& text, bool& drawState)>;
 class TInplaceFilterEditEh;
 
 /// The parameters of one cell as painters and the cell-parameter events see them.
@@ -870,24 +894,16 @@ public:
   TGetColCellParamsEventEh OnGetCellParams;
   TNotInListEventEh OnNotInList;
   /// Grouping by this column: the key of the record being read, and its text on group rows.
-  std::function<void(TCustomVAZideRu* sender, TColumnEh* column, Variant& keyValue)> OnGroupGetKeyValue;
-  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, const Variant& keyValue,
-                     String& keyValueAsText)>
-      OnGroupGetKeyValueAsText;
+  TVAZideRuColumnGroupGetKeyValueEvent OnGroupGetKeyValue;
+  TVAZideRuDataGroupGetKeyValueAsTextEvent OnGroupGetKeyValueAsText;
   TButtonClickEventEh OnEditButtonClick;
   TButtonDownEventEh OnEditButtonDown;
 
   // -- data-cell painting and data hints --
-  std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
-                     const TRect& aRect, TColCellParamsEh& params, bool& processed)>
-      OnAdvDrawDataCell;
-  std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
-                     TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed)>
-      OnDataHintShow;
-  std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
-                     TColumnEh* column, int& hintPause, bool& processed)>
-      OnHintShowPause;
-  std::function<void(TObject* sender, const String& text, bool& drawState)> OnCheckDrawRequiredState;
+  TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell;
+  TVAZideRuDataHintShowEvent OnDataHintShow;
+  TVAZideRuHintShowPauseEvent OnHintShowPause;
+  TOnColumnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState;
   /// Fills the column's filter drop-down list (after the grid's own event).
   TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues;
   /// Width of the always-shown edit buttons: the main button of the implicit edit style (none
@@ -1088,10 +1104,32 @@ class TDBGridColumnEh : public TColumnEh {
                  SetOnDropDownBoxSortMarkingChanged)
   Q_PROPERTY(TTitleEhClickEvent OnDropDownBoxTitleBtnClick READ GetOnDropDownBoxTitleBtnClick WRITE
                  SetOnDropDownBoxTitleBtnClick)
+  Q_PROPERTY(TOnColumnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState READ GetOnCheckDrawRequiredState WRITE
+                 SetOnCheckDrawRequiredState)
+  Q_PROPERTY(TVAZideRuDataHintShowEvent OnDataHintShow READ GetOnDataHintShow WRITE SetOnDataHintShow)
+  Q_PROPERTY(TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell READ GetOnAdvDrawDataCell WRITE SetOnAdvDrawDataCell)
+  Q_PROPERTY(TButtonClickEventEh OnEditButtonClick READ GetOnEditButtonClick WRITE SetOnEditButtonClick)
+  Q_PROPERTY(TButtonDownEventEh OnEditButtonDown READ GetOnEditButtonDown WRITE SetOnEditButtonDown)
+  Q_PROPERTY(TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues READ GetOnFillSTFilterListValues WRITE
+                 SetOnFillSTFilterListValues)
+  Q_PROPERTY(TVAZideRuColumnGroupGetKeyValueEvent OnGroupGetKeyValue READ GetOnGroupGetKeyValue WRITE
+                 SetOnGroupGetKeyValue)
+  Q_PROPERTY(TVAZideRuDataGroupGetKeyValueAsTextEvent OnGroupGetKeyValueAsText READ GetOnGroupGetKeyValueAsText WRITE
+                 SetOnGroupGetKeyValueAsText)
+  Q_PROPERTY(TVAZideRuHintShowPauseEvent OnHintShowPause READ GetOnHintShowPause WRITE SetOnHintShowPause)
 public:
   explicit TDBGridColumnEh(TCollection* collection) : TColumnEh(collection) {}
   STATION_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
   STATION_EVENT_ACCESSORS(TColCellUpdateDataEventEh, OnUpdateData)
+  STATION_EVENT_ACCESSORS(TOnColumnCheckDrawRequiredStateEventEh, OnCheckDrawRequiredState)
+  STATION_EVENT_ACCESSORS(TVAZideRuDataHintShowEvent, OnDataHintShow)
+  STATION_EVENT_ACCESSORS(TVAZideRuAdvDrawColumnDataEvent, OnAdvDrawDataCell)
+  STATION_EVENT_ACCESSORS(TButtonClickEventEh, OnEditButtonClick)
+  STATION_EVENT_ACCESSORS(TButtonDownEventEh, OnEditButtonDown)
+  STATION_EVENT_ACCESSORS(TVAZideRuFillSTFilterListValuesEvent, OnFillSTFilterListValues)
+  STATION_EVENT_ACCESSORS(TVAZideRuColumnGroupGetKeyValueEvent, OnGroupGetKeyValue)
+  STATION_EVENT_ACCESSORS(TVAZideRuDataGroupGetKeyValueAsTextEvent, OnGroupGetKeyValueAsText)
+  STATION_EVENT_ACCESSORS(TVAZideRuHintShowPauseEvent, OnHintShowPause)
   TGetColCellParamsEventEh GetOnGetCellParams() const { return OnGetCellParams; }
   void SetOnGetCellParams(const TGetColCellParamsEventEh& value);
 };
@@ -1245,8 +1283,15 @@ class TVAZideRuSumList : public TDBSumListProducer {
   Q_CLASSINFO("default:ExternalRecalc", "False")
   Q_PROPERTY(bool VirtualRecords READ GetVirtualRecords WRITE SetVirtualRecords)
   Q_CLASSINFO("default:VirtualRecords", "False")
+  Q_PROPERTY(TNotifyEvent OnAfterRecalcAll READ GetOnAfterRecalcAll WRITE SetOnAfterRecalcAll)
+  Q_PROPERTY(TNotifyEvent OnRecalcAll READ GetOnRecalcAll WRITE SetOnRecalcAll)
+  Q_PROPERTY(TNotifyEvent SumListChanged READ GetSumListChanged WRITE SetSumListChanged)
 public:
   explicit TVAZideRuSumList(TCustomVAZideRu* grid);
+  // A form that names a handler here takes the place of the grid's own hook.
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnAfterRecalcAll)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, OnRecalcAll)
+  STATION_EVENT_ACCESSORS(TNotifyEvent, SumListChanged)
   void SetDataSetEvents() override;
   void ReturnEvents() override;
 
@@ -1297,6 +1342,8 @@ class TRowDetailPanelEh : public TPersistent {
   Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
   Q_CLASSINFO("default:Active", "False")
   Q_PROPERTY(TWinControl* ActiveControl READ GetActiveControl WRITE SetActiveControl)
+  Q_PROPERTY(TBevelEdges BevelEdges READ GetBevelEdges WRITE SetBevelEdges)
+  Q_CLASSINFO("default:BevelEdges", "[beLeft,beTop,beRight,beBottom]")
   Q_PROPERTY(TBevelCut BevelInner READ GetBevelInner WRITE SetBevelInner)
   Q_CLASSINFO("default:BevelInner", "bvRaised")
   Q_PROPERTY(TBevelCut BevelOuter READ GetBevelOuter WRITE SetBevelOuter)
@@ -1704,6 +1751,11 @@ class TVAZideRuDataGroupLevelEh : public TGridDataGroupLevelEh {
   Q_CLASSINFO("default:RowHeight", "0")
   Q_PROPERTY(int RowLines READ GetRowLines WRITE SetRowLines)
   Q_CLASSINFO("default:RowLines", "0")
+  Q_PROPERTY(TVAZideRuDataGroupGetKeyValueEvent OnGetKeyValue READ GetOnGetKeyValue WRITE SetOnGetKeyValue)
+  Q_PROPERTY(TVAZideRuDataGroupGetKeyValueAsTextEvent OnGetKeyValueAsText READ GetOnGetKeyValueAsText WRITE
+                 SetOnGetKeyValueAsText)
+  Q_PROPERTY(TVAZideRuDataGroupGetGroupRowTextEvent OnGetGroupRowText READ GetOnGetGroupRowText WRITE
+                 SetOnGetGroupRowText)
 public:
   explicit TVAZideRuDataGroupLevelEh(TCollection* collection) : TGridDataGroupLevelEh(collection) {}
   /// Colour and font are stored only when they are the level's own.
@@ -1719,12 +1771,12 @@ public:
   String GetKeyValueAsText(TGroupDataTreeNodeEh* node) override;
   String GetGroupRowText(TGroupDataTreeNodeEh* node) override;
 
-  std::function<void(TCustomVAZideRu* sender, TVAZideRuDataGroupLevelEh* groupLevel, Variant& keyValue)>
-      OnGetKeyValue;
-  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, const Variant& keyValue,
-                     String& keyValueAsText)>
-      OnGetKeyValueAsText;
-  std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)> OnGetGroupRowText;
+  TVAZideRuDataGroupGetKeyValueEvent OnGetKeyValue;
+  TVAZideRuDataGroupGetKeyValueAsTextEvent OnGetKeyValueAsText;
+  TVAZideRuDataGroupGetGroupRowTextEvent OnGetGroupRowText;
+  STATION_EVENT_ACCESSORS(TVAZideRuDataGroupGetKeyValueEvent, OnGetKeyValue)
+  STATION_EVENT_ACCESSORS(TVAZideRuDataGroupGetKeyValueAsTextEvent, OnGetKeyValueAsText)
+  STATION_EVENT_ACCESSORS(TVAZideRuDataGroupGetGroupRowTextEvent, OnGetGroupRowText)
 
 private:
   String FLoadingColumnName;
@@ -1874,21 +1926,10 @@ struct TVAZideRuDataHintParams {
   int HideTimeout = 0;
   String HintStr;
 };
-using TVAZideRuDataHintShowEvent =
-    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
-                       TColumnEh* column, TVAZideRuDataHintParams& params, bool& processed)>;
-using TVAZideRuHintShowPauseEvent =
-    std::function<void(TCustomVAZideRu* sender, TPoint cursorPos, TGridCoord cell, TPoint inCellCursorPos,
-                       TColumnEh* column, int& hintPause, bool& processed)>;
-using TVAZideRuAdvDrawColumnDataEvent =
-    std::function<void(TCustomVAZideRu* sender, TGridCoord cell, TGridCoord areaCell, TColumnEh* column,
-                       const TRect& aRect, TColCellParamsEh& params, bool& processed)>;
 using TDrawDataCellEvent =
     std::function<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
 using TVAZideRuNotifyEvent = std::function<void(TCustomVAZideRu* sender)>;
 using TVAZideRuBuildIndicatorTitleMenu = std::function<void(TObject* sender, TPopupMenu*& popupMenu)>;
-using TVAZideRuDataGroupGetGroupRowTextEvent =
-    std::function<void(TCustomVAZideRu* sender, TGroupDataTreeNodeEh* node, String& groupRowText)>;
 using TGetBtnEhParamsEvent = std::function<void(TObject* sender, TColumnEh* column, TFont* aFont, TColor& background,
                                                 TSortMarkerEh& sortMarker, bool isDown)>;
 using TGetFooterParamsEvent =

@@ -165,6 +165,11 @@ void RegisterVAZideRuClasses() {
   RegisterEventType<TObject*, TColumnEh*, TFont*, TColor&, TGridDrawState>();
   RegisterEventType<TObject*, int, int, TColumnEh*, TFont*, TColor&, TAlignment&, TGridDrawState, String&>();
   RegisterResultEventType<bool, TObject*, TBMListEh*, int, int, bool>();
+  // The columns' and the group levels' own events.
+  RegisterEventType<TObject*, const String&, bool&>();
+  RegisterEventType<TCustomVAZideRu*, TColumnEh*, Variant&>();
+  RegisterEventType<TCustomVAZideRu*, TGroupDataTreeNodeEh*, const Variant&, String&>();
+  RegisterEventType<TCustomVAZideRu*, TVAZideRuDataGroupLevelEh*, Variant&>();
   RegisterClass<TDBGridColumnEh>();
   RegisterClass<THorzVAZideRuScrollBar>();
   RegisterClass<TVertVAZideRuScrollBar>();

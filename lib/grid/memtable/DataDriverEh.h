@@ -241,7 +241,9 @@ class TDynaSQLParamsEh : public TPersistent {
       Q_PROPERTY(String UpdateFields READ GetUpdateFields WRITE SetUpdateFields)
           Q_PROPERTY(String UpdateTable READ GetUpdateTable WRITE SetUpdateTable)
               Q_PROPERTY(bool SkipUnchangedFields READ GetSkipUnchangedFields WRITE SetSkipUnchangedFields)
-                  Q_CLASSINFO("default:SkipUnchangedFields", "false") public
+                  Q_CLASSINFO("default:SkipUnchangedFields", "false")
+                      Q_PROPERTY(TDynaSQLOptionsEh Options READ GetOptions WRITE SetOptions)
+                          Q_CLASSINFO("default:Options", "[]") public
       : explicit TDynaSQLParamsEh(TCustomSQLDataDriverEh* driver)
       : FOwner(driver) {}
   void Assign(TPersistent* source) override;

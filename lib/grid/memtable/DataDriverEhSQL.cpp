@@ -577,6 +577,7 @@ void RegisterDataDriverEhClasses() {
   RegisterClass<TDataSetDriverEh>();
   RegisterClass<TSQLDataDriverEh>();
   RegisterEnumNames<TSQLCommandTypeEh>({"cthSelectQuery", "cthUpdateQuery", "cthTable", "cthStoredProc"});
+  RegisterSetNames<TDynaSQLOptionEh>({"dsoDynamicSQLInsertEh", "dsoDynamicSQLUpdateEh", "dsoDynamicSQLDeleteEh"});
   // The drivers' events, so that a form resource can name their handlers.
   RegisterEventType<TDataDriverEh*, TMTDataStructEh*>();
   RegisterEventType<TDataDriverEh*, TDataSet*&, bool&>();

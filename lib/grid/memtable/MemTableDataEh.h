@@ -1505,6 +1505,9 @@ private:
 
 class TMTAggregateEh : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+  Q_CLASSINFO("default:Active", "False")
+  Q_PROPERTY(String Expression READ GetExpression WRITE SetExpression)
 public:
   explicit TMTAggregateEh(TCollection* collection);
   ~TMTAggregateEh() override;

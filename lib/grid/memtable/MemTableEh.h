@@ -254,6 +254,8 @@ public:
   TMemoryRecordEh* NewRecordOfBuffer(TRecordBuffer buffer);
   TMemTableChangeFieldValueEventEh OnGetFieldValue;
   TMemTableChangeFieldValueEventEh OnSetFieldValue;
+  STATION_EVENT_ACCESSORS(TMemTableChangeFieldValueEventEh, OnGetFieldValue)
+  STATION_EVENT_ACCESSORS(TMemTableChangeFieldValueEventEh, OnSetFieldValue)
 
   // ---- data driver
   TDataDriverEh* GetDataDriver() const { return FDataDriver; }
@@ -289,6 +291,8 @@ public:
   void RefreshParams();
   void FetchParams() {}
   TParams* GetParams() const { return FParams; }
+  /// Copies the parameters in; the table keeps its own collection.
+  void SetParams(TParams* value);
   const std::vector<TMemoryRecordEh*>* GetPrefilteredList() const;
 
   // ---- updates
@@ -648,6 +652,9 @@ class TMemTableEh : public TCustomMemTableEh {
   Q_PROPERTY(TMasterDetailSideEh MasterDetailSide READ GetMasterDetailSide WRITE SetMasterDetailSide)
   Q_PROPERTY(TCustomMemTableEh* ExternalMemData READ GetExternalMemData WRITE SetExternalMemData)
   Q_PROPERTY(TIndexDefs* IndexDefs READ GetIndexDefs)
+  Q_PROPERTY(TParams* Params READ GetParams WRITE SetParams)
+  Q_PROPERTY(TMemTableChangeFieldValueEventEh OnGetFieldValue READ GetOnGetFieldValue WRITE SetOnGetFieldValue)
+  Q_PROPERTY(TMemTableChangeFieldValueEventEh OnSetFieldValue READ GetOnSetFieldValue WRITE SetOnSetFieldValue)
   Q_CLASSINFO("default:AggregatesActive", "false")
   Q_CLASSINFO("default:CachedUpdates", "false")
   Q_CLASSINFO("default:FetchAllOnOpen", "false")

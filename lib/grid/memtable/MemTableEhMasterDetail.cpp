@@ -191,6 +191,8 @@ void TCustomMemTableEh::FillPrefilteredList() {
 // ---------------------------------------------------------------------------------------------
 // Parameters of the driver
 
+void TCustomMemTableEh::SetParams(TParams* value) { FParams->Assign(value); }
+
 void TCustomMemTableEh::SetParamsFromCursor() {
   TDataSource* source = GetMasterSource();
   TDataSet* master = source ? source->GetDataSet() : nullptr;

@@ -40,6 +40,8 @@ void RegisterMemTableEhClasses() {
   RegisterEnumNames<TInterfaceDataFieldTypesEh>({"fdtInterfaceEh", "fdtIDispatchEh"});
   RegisterEnumNames<TVariantDataFieldTypesEh>({"fdtVariant", "fdtBytes", "fdtVarBytes"});
   RegisterEnumNames<TSQLTimeStampDataFieldTypesEh>({"fdtTimeStampEh"});
+  // The table's field-value hooks, so that a form resource can name their handlers.
+  RegisterEventType<TCustomMemTableEh*, TField*, Variant&>();
   RegisterEnumNames<TMasterDetailSideEh>({"mdsOnSelfEh", "mdsOnProviderEh", "mdsOnSelfAfterProviderEh"});
   if (!FindEnumNames(QMetaType::fromType<TAlignment>()))
     RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});

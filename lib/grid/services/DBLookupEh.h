@@ -26,6 +26,7 @@ class TLookupComboboxDropDownBoxEh : public TColumnDropDownBoxEh {
   Q_CLASSINFO("default:Align", "daLeft")
   Q_PROPERTY(bool AutoDrop READ GetAutoDrop WRITE SetAutoDrop)
   Q_CLASSINFO("default:AutoDrop", "False")
+  Q_PROPERTY(TColumnDefValuesEh* ColumnDefValues READ GetColumnDefValues WRITE SetColumnDefValues)
   Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
   Q_PROPERTY(TDBLookupGridEhOptions Options READ GetOptions WRITE SetOptions)
   Q_CLASSINFO("default:Options", "[dlgColLinesEh]")
@@ -283,6 +284,8 @@ class TDBLookupComboboxEh : public TCustomDBLookupComboboxEh {
   Q_PROPERTY(TDataSource* ListSource READ GetListSource WRITE SetListSource)
   Q_PROPERTY(TDBLookupComboboxEhStyle Style READ GetStyle WRITE SetStyle)
   Q_CLASSINFO("default:Style", "csDropDownListEh")
+  Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  DBEDITEH_PUBLISHED_EVENTS
   Q_PROPERTY(TNotifyEvent OnKeyValueChanged READ GetOnKeyValueChanged WRITE SetOnKeyValueChanged)
   Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
   Q_PROPERTY(TNotifyEvent OnDropDown READ GetOnDropDown WRITE SetOnDropDown)

@@ -1,0 +1,208 @@
+// The grid's parts and the lookup combo box in form text: the column's events, the group level's
+// events, the sum list's hooks, the detail panel's bevel edges, the lookup box's column defaults
+// and the lookup combo box's image and edit events are read from a form that names them, reach
+// the root's handlers, and are written back; what keeps its default is not written.
+#include "GridFormTestSupport.h"
+#include "classes/ClassRegistry.h"
+#include "classes/PropertyRegistry.h"
+#include "grid/datagrid/VAZideRuGrouping.h"
+#include "grid/services/DBLookupEh.h"
+#include "ui/ImgList.h"
+
+#include <gtest/gtest.h>
+
+// The root of the form: one handler per signature, each noting its name.
+class TGridPartsHostForm : public TForm {
+  Q_GADGET PUBLISHED_CLASS
+public:
+  explicit TGridPartsHostForm(TComponent* aOwner) : TForm(aOwner) {}
+  Q_INVOKABLE void Notify(TObject*) { Calls << QStringLiteral("Notify"); }
+  Q_INVOKABLE void ColumnRequired(TObject*, const String& text, bool& drawState) {
+    Calls << QStringLiteral("Required ") + text;
+    drawState = true;
+  }
+  Q_INVOKABLE void ColumnDataHint(TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, TVAZideRuDataHintParams&,
+                                  bool&) {}
+  Q_INVOKABLE void ColumnAdvDraw(TCustomVAZideRu*, TGridCoord, TGridCoord, TColumnEh*, const TRect&,
+                                 TColCellParamsEh&, bool&) {}
+  Q_INVOKABLE void ColumnButtonClick(TObject*, bool& handled) {
+    Calls << QStringLiteral("ButtonClick");
+    handled = true;
+  }
+  Q_INVOKABLE void ColumnButtonDown(TObject*, bool, bool&, bool&) { Calls << QStringLiteral("ButtonDown"); }
+  Q_INVOKABLE void ColumnFillFilter(TCustomVAZideRu*, TColumnEh*, TStrings*, bool&) {}
+  Q_INVOKABLE void ColumnGroupKey(TCustomVAZideRu*, TColumnEh*, Variant& keyValue) { keyValue = 7; }
+  Q_INVOKABLE void GroupKeyText(TCustomVAZideRu*, TGroupDataTreeNodeEh*, const Variant&, String& text) {
+    text = QStringLiteral("key");
+  }
+  Q_INVOKABLE void ColumnHintPause(TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, int& pause, bool&) {
+    pause = 55;
+  }
+  Q_INVOKABLE void LevelKey(TCustomVAZideRu*, TVAZideRuDataGroupLevelEh*, Variant& keyValue) { keyValue = 9; }
+  Q_INVOKABLE void GroupRowText(TCustomVAZideRu*, TGroupDataTreeNodeEh*, String& text) { text = QStringLiteral("row"); }
+  Q_INVOKABLE void EditRequired(TObject*, bool& drawState) { drawState = true; }
+  Q_INVOKABLE void EditImageIndex(TObject*, int& imageIndex) { imageIndex = 3; }
+  Q_INVOKABLE void EditUpdateData(TObject*, bool& handled) { handled = true; }
+  QStringList Calls;
+};
+
+namespace {
+
+// The column's events, as the form names them inside its item.
+const char* const kColumnEvents[] = {
+    "OnAdvDrawDataCell = ColumnAdvDraw",
+    "OnCheckDrawRequiredState = ColumnRequired",
+    "OnDataHintShow = ColumnDataHint",
+    "OnEditButtonClick = ColumnButtonClick",
+    "OnEditButtonDown = ColumnButtonDown",
+    "OnFillSTFilterListValues = ColumnFillFilter",
+    "OnGroupGetKeyValue = ColumnGroupKey",
+    "OnGroupGetKeyValueAsText = GroupKeyText",
+    "OnHintShowPause = ColumnHintPause",
+};
+
+// The group level's events, inside its item.
+const char* const kLevelEvents[] = {
+    "OnGetGroupRowText = GroupRowText",
+    "OnGetKeyValue = LevelKey",
+    "OnGetKeyValueAsText = GroupKeyText",
+};
+
+// The grid's own lines: the detail panel's edges and the sum list's hooks.
+const char* const kGridLines[] = {
+    "RowDetailPanel.BevelEdges = [beLeft, beBottom]",
+    "SumList.OnAfterRecalcAll = Notify",
+    "SumList.OnRecalcAll = Notify",
+    "SumList.SumListChanged = Notify",
+};
+
+// The lookup combo box's lines.
+const char* const kComboLines[] = {
+    "DropDownBox.ColumnDefValues.AlwaysShowEditButton = True",
+    "DropDownBox.ColumnDefValues.Title.TitleButton = True",
+    "Images = Icons",
+    "OnCheckDrawRequiredState = EditRequired",
+    "OnGetImageIndex = EditImageIndex",
+    "OnUpdateData = EditUpdateData",
+};
+
+template <size_t N>
+QList<QByteArray> Lines(const char* const (&table)[N]) {
+  QList<QByteArray> lines;
+  for (const char* line : table) lines << QByteArray(line);
+  return lines;
+}
+
+QByteArray Indented(const QList<QByteArray>& lines, const QByteArray& indent) {
+  QByteArray text;
+  for (const QByteArray& line : lines) text += indent + line + "\n";
+  return text;
+}
+
+// A form with one grid (a column and a group level) and one lookup combo box; Named says whether
+// the lines under test are in it.
+QByteArray FormText(bool named) {
+  QByteArray text = "object Host: TGridPartsHostForm\n  Width = 640\n  Height = 480\n"
+                    "  object Icons: TImageList\n  end\n"
+                    "  object Grid1: TVAZideRu\n    Width = 300\n    Height = 200\n";
+  if (named) text += Indented(Lines(kGridLines), "    ");
+  text += "    Columns = <\n      item\n        FieldName = 'Name'\n";
+  if (named) text += Indented(Lines(kColumnEvents), "        ");
+  text += "      end>\n    DataGrouping.GroupLevels = <\n      item\n        ColumnName = 'Column_0_Name'\n";
+  if (named) text += Indented(Lines(kLevelEvents), "        ");
+  text += "      end>\n  end\n  object Combo1: TDBLookupComboboxEh\n    Width = 150\n";
+  if (named) text += Indented(Lines(kComboLines), "    ");
+  return text + "  end\nend\n";
+}
+
+std::unique_ptr<TGridPartsHostForm> Load(const QByteArray& text) {
+  InitializeForms();
+  RegisterMemTableEhClasses();
+  RegisterVAZideRuClasses();
+  RegisterDBLookupEhClasses();
+  RegisterClass<TGridPartsHostForm>();
+  auto form = std::make_unique<TGridPartsHostForm>(nullptr);
+  ReadComponentText(text, QStringLiteral("grid parts"), form.get());
+  return form;
+}
+
+QList<QByteArray> TrimmedLines(const QByteArray& text) {
+  QList<QByteArray> lines;
+  for (const QByteArray& raw : text.split('\n')) lines << raw.trimmed();
+  return lines;
+}
+
+// Each "Name = Handler" line names the handler that the event of Instance is bound to.
+void ExpectBound(TPersistent* instance, const QList<QByteArray>& lines, const TComponent* root) {
+  for (const QByteArray& line : lines) {
+    const QByteArray name = line.left(line.indexOf(' ')).split('.').last();
+    const std::optional<TPropInfo> info = GetPropInfo(instance, QString::fromLatin1(name));
+    ASSERT_TRUE(info) << name.constData() << " is not published";
+    EXPECT_EQ(EventHandlerName(instance, *info, root), QString::fromLatin1(line.mid(line.indexOf('=') + 2)))
+        << name.constData();
+  }
+}
+
+}  // namespace
+
+TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
+  auto form = Load(FormText(true));
+  TVAZideRu* grid = FindOnForm<TVAZideRu>(form.get(), "Grid1");
+  auto* combo = FindOnForm<TDBLookupComboboxEh>(form.get(), "Combo1");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(grid->GetColumns()->GetCount(), 1);
+  ASSERT_EQ(grid->GetDataGrouping()->GetGroupLevels()->GetCount(), 1);
+  TColumnEh* column = grid->GetColumns()->GetColumn(0);
+  auto* level = static_cast<TVAZideRuDataGroupLevelEh*>(grid->GetDataGrouping()->GetGroupLevels()->Items(0));
+  ExpectBound(column, Lines(kColumnEvents), form.get());
+  ExpectBound(level, Lines(kLevelEvents), form.get());
+  ExpectBound(grid->GetSumList(), Lines(kGridLines).mid(1), form.get());
+  ExpectBound(combo, Lines(kComboLines).mid(3), form.get());
+  EXPECT_EQ(grid->GetRowDetailPanel()->GetBevelEdges(), (TBevelEdges{beLeft, beBottom}));
+  EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetAlwaysShowEditButton());
+  EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetTitle()->GetTitleButton());
+  EXPECT_EQ(combo->GetImages(), form->FindComponent(QStringLiteral("Icons")));
+
+  const QByteArray written = WriteComponentText(form.get());
+  const QList<QByteArray> writtenLines = TrimmedLines(written);
+  for (const QByteArray& line : Lines(kColumnEvents) + Lines(kLevelEvents) + Lines(kGridLines) + Lines(kComboLines))
+    EXPECT_TRUE(writtenLines.contains(line)) << line.constData() << " not written back:\n" << written.constData();
+  auto again = Load(written);
+  EXPECT_EQ(WriteComponentText(again.get()), written);
+}
+
+TEST(GridPartsPublished, DefaultsAreNotWritten) {
+  auto form = Load(FormText(false));
+  TVAZideRu* grid = FindOnForm<TVAZideRu>(form.get(), "Grid1");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetRowDetailPanel()->GetBevelEdges(), kAllBevelEdges);
+  const QByteArray written = WriteComponentText(form.get());
+  for (const char* left : {"BevelEdges", "SumList", "ColumnDefValues", "Images", "OnCheck", "OnGet", "OnUpdate",
+                           "OnGroup", "OnEditButton", "OnHint", "OnData", "OnAdv", "OnFill"})
+    EXPECT_FALSE(written.contains(left)) << left << " written:\n" << written.constData();
+}
+
+// The handlers a form binds are what the grid's parts call.
+TEST(GridPartsPublished, BoundHandlersAnswer) {
+  auto form = Load(FormText(true));
+  TVAZideRu* grid = FindOnForm<TVAZideRu>(form.get(), "Grid1");
+  ASSERT_NE(grid, nullptr);
+  TColumnEh* column = grid->GetColumns()->GetColumn(0);
+  bool handled = false;
+  column->OnEditButtonClick(column, handled);
+  EXPECT_TRUE(handled);
+  bool drawState = false;
+  column->OnCheckDrawRequiredState(column, QStringLiteral("x"), drawState);
+  EXPECT_TRUE(drawState);
+  Variant key;
+  column->OnGroupGetKeyValue(grid, column, key);
+  EXPECT_EQ(key.ToInteger(), 7);
+  auto* level = static_cast<TVAZideRuDataGroupLevelEh*>(grid->GetDataGrouping()->GetGroupLevels()->Items(0));
+  level->OnGetKeyValue(grid, level, key);
+  EXPECT_EQ(key.ToInteger(), 9);
+  grid->GetSumList()->OnRecalcAll(grid->GetSumList());
+  EXPECT_EQ(form->Calls, (QStringList{"ButtonClick", "Required x", "Notify"}));
+}
+
+#include "GridPartsPublishedTest.moc"
