@@ -1,10 +1,12 @@
 // The grid's parts and the lookup combo box in form text: the column's events, the group level's
 // events, the sum list's hooks, the detail panel's bevel edges, the lookup box's column defaults
 // and the lookup combo box's image and edit events are read from a form that names them, reach
-// the root's handlers, and are written back; what keeps its default is not written.
+// the root's handlers, and are written back, as are a column's drop-down grid settings; what keeps
+// its default is not written.
 #include "GridFormTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "grid/datagrid/VAZideRuGrouping.h"
 #include "grid/services/DBLookupEh.h"
 #include "ui/ImgList.h"
@@ -61,6 +63,16 @@ const char* const kColumnEvents[] = {
     "OnHintShowPause = ColumnHintPause",
 };
 
+// The column's drop-down box: the lookup grid's options, column defaults and columns.
+const char* const kColumnBoxLines[] = {
+    "DropDownBox.ColumnDefValues.AlwaysShowEditButton = True",
+    "DropDownBox.Columns = <",
+    "item",
+    "SpecCell.Text = 'none'",
+    "end>",
+    "DropDownBox.Options = [dlgColumnResizeEh, dlgRowLinesEh]",
+};
+
 // The group level's events, inside its item.
 const char* const kLevelEvents[] = {
     "OnGetGroupRowText = GroupRowText",
@@ -107,7 +119,7 @@ QByteArray FormText(bool named) {
                     "  object Grid1: TVAZideRu\n    Width = 300\n    Height = 200\n";
   if (named) text += Indented(Lines(kGridLines), "    ");
   text += "    Columns = <\n      item\n        FieldName = 'Name'\n";
-  if (named) text += Indented(Lines(kColumnEvents), "        ");
+  if (named) text += Indented(Lines(kColumnEvents) + Lines(kColumnBoxLines), "        ");
   text += "      end>\n    DataGrouping.GroupLevels = <\n      item\n        ColumnName = 'Column_0_Name'\n";
   if (named) text += Indented(Lines(kLevelEvents), "        ");
   text += "      end>\n  end\n  object Combo1: TDBLookupComboboxEh\n    Width = 150\n";
@@ -163,10 +175,18 @@ TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
   EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetAlwaysShowEditButton());
   EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetTitle()->GetTitleButton());
   EXPECT_EQ(combo->GetImages(), form->FindComponent(QStringLiteral("Icons")));
+  TColumnDropDownBoxEh* box = column->GetDropDownBox();
+  EXPECT_EQ(box->GetOptions(), (TDBLookupGridEhOptions{dlgColumnResizeEh, dlgRowLinesEh}));
+  EXPECT_TRUE(box->GetColumnDefValues()->GetAlwaysShowEditButton());
+  ASSERT_EQ(box->GetColumns()->GetCount(), 1);
+  auto* boxColumn = dynamic_cast<TDBLookupGridColumnEh*>(box->GetColumns()->GetColumn(0));
+  ASSERT_NE(boxColumn, nullptr);
+  EXPECT_EQ(boxColumn->GetSpecCell()->GetText(), QStringLiteral("none"));
 
   const QByteArray written = WriteComponentText(form.get());
   const QList<QByteArray> writtenLines = TrimmedLines(written);
-  for (const QByteArray& line : Lines(kColumnEvents) + Lines(kLevelEvents) + Lines(kGridLines) + Lines(kComboLines))
+  for (const QByteArray& line : Lines(kColumnEvents) + Lines(kColumnBoxLines) + Lines(kLevelEvents) +
+                                    Lines(kGridLines) + Lines(kComboLines))
     EXPECT_TRUE(writtenLines.contains(line)) << line.constData() << " not written back:\n" << written.constData();
   auto again = Load(written);
   EXPECT_EQ(WriteComponentText(again.get()), written);
@@ -178,8 +198,9 @@ TEST(GridPartsPublished, DefaultsAreNotWritten) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->GetRowDetailPanel()->GetBevelEdges(), kAllBevelEdges);
   const QByteArray written = WriteComponentText(form.get());
-  for (const char* left : {"BevelEdges", "SumList", "ColumnDefValues", "Images", "OnCheck", "OnGet", "OnUpdate",
-                           "OnGroup", "OnEditButton", "OnHint", "OnData", "OnAdv", "OnFill"})
+  for (const char* left : {"BevelEdges", "SumList", "ColumnDefValues", "DropDownBox.Options", "DropDownBox.Columns",
+                           "Images", "OnCheck", "OnGet", "OnUpdate", "OnGroup", "OnEditButton", "OnHint", "OnData",
+                           "OnAdv", "OnFill"})
     EXPECT_FALSE(written.contains(left)) << left << " written:\n" << written.constData();
 }
 

@@ -22,7 +22,9 @@ public:
   }
   Q_INVOKABLE void GridAdvDraw(TCustomVAZideRu*, TGridCoord, TGridCoord, TColumnEh*, const TRect&, TColCellParamsEh&,
                                bool&) {}
-  Q_INVOKABLE void GridGroupRowText(TCustomVAZideRu*, TGroupDataTreeNodeEh*, String& text) { text = QStringLiteral("g"); }
+  Q_INVOKABLE void GridGroupRowText(TCustomVAZideRu*, TGroupDataTreeNodeEh*, String& text) {
+    text = QStringLiteral("g");
+  }
   Q_INVOKABLE void GridDataHint(TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, TVAZideRuDataHintParams&,
                                 bool&) {}
   Q_INVOKABLE void GridHintPause(TCustomVAZideRu*, TPoint, TGridCoord, TPoint, TColumnEh*, int& pause, bool& done) {

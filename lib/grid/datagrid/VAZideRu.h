@@ -508,7 +508,11 @@ class TColumnDropDownBoxEh : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(bool AutoFitColWidths READ GetAutoFitColWidths WRITE SetAutoFitColWidths)
   Q_CLASSINFO("default:AutoFitColWidths", "True")
+  Q_PROPERTY(TColumnDefValuesEh* ColumnDefValues READ GetColumnDefValues WRITE SetColumnDefValues)
+  Q_PROPERTY(TDBGridColumnsEh* Columns READ GetColumns WRITE SetColumns)
   Q_PROPERTY(TDataSource* ListSource READ GetListSource WRITE SetListSource)
+  Q_PROPERTY(TDBLookupGridEhOptions Options READ GetOptions WRITE SetOptions)
+  Q_CLASSINFO("default:Options", "[dlgColLinesEh]")
   Q_PROPERTY(bool SortLocal READ GetSortLocal WRITE SetSortLocal)
   Q_CLASSINFO("default:SortLocal", "False")
   Q_PROPERTY(bool UseMultiTitle READ GetUseMultiTitle WRITE SetUseMultiTitle)
@@ -531,6 +535,8 @@ public:
   /// assigns into them.
   TDBGridColumnsEh* GetColumns() const;
   void SetColumns(TDBGridColumnsEh* value);
+  /// The drop-down grid's columns are written only when they are the form's own.
+  Q_INVOKABLE bool IsColumnsStored() const;
   TColumnDefValuesEh* GetColumnDefValues() const;
   void SetColumnDefValues(TColumnDefValuesEh* value);
   TDBLookupGridEhOptions GetOptions() const;
@@ -3884,20 +3890,24 @@ class TVAZideRu : public TCustomVAZideRu {
   Q_PROPERTY(TVAZideRuScrollBar* VertScrollBar READ GetVertScrollBar WRITE SetVertScrollBar)
   Q_PROPERTY(int VTitleMargin READ GetVTitleMargin WRITE SetVTitleMargin)
   Q_CLASSINFO("default:VTitleMargin", "10")
-  Q_PROPERTY(TVAZideRuNotifyEvent OnActiveGroupingStructChanged READ GetOnActiveGroupingStructChanged WRITE SetOnActiveGroupingStructChanged)
+  Q_PROPERTY(TVAZideRuNotifyEvent OnActiveGroupingStructChanged READ GetOnActiveGroupingStructChanged WRITE
+                 SetOnActiveGroupingStructChanged)
   Q_PROPERTY(TVAZideRuAdvDrawColumnDataEvent OnAdvDrawDataCell READ GetOnAdvDrawDataCell WRITE SetOnAdvDrawDataCell)
   Q_PROPERTY(TNotifyEvent OnApplyFilter READ GetOnApplyFilter WRITE SetOnApplyFilter)
-  Q_PROPERTY(TVAZideRuBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu READ GetOnBuildIndicatorTitleMenu WRITE SetOnBuildIndicatorTitleMenu)
+  Q_PROPERTY(TVAZideRuBuildIndicatorTitleMenu OnBuildIndicatorTitleMenu READ GetOnBuildIndicatorTitleMenu WRITE
+                 SetOnBuildIndicatorTitleMenu)
   Q_PROPERTY(TVAZideRuClickEvent OnCellClick READ GetOnCellClick WRITE SetOnCellClick)
   Q_PROPERTY(TGridEhCellMouseEvent OnCellMouseClick READ GetOnCellMouseClick WRITE SetOnCellMouseClick)
   Q_PROPERTY(TCheckTitleEhBtnEvent OnCheckButton READ GetOnCheckButton WRITE SetOnCheckButton)
-  Q_PROPERTY(TVAZideRuCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel READ GetOnCheckRowHaveDetailPanel WRITE SetOnCheckRowHaveDetailPanel)
+  Q_PROPERTY(TVAZideRuCheckRowHaveDetailPanelEvent OnCheckRowHaveDetailPanel READ GetOnCheckRowHaveDetailPanel WRITE
+                 SetOnCheckRowHaveDetailPanel)
   Q_PROPERTY(TNotifyEvent OnColEnter READ GetOnColEnter WRITE SetOnColEnter)
   Q_PROPERTY(TNotifyEvent OnColExit READ GetOnColExit WRITE SetOnColExit)
   Q_PROPERTY(TMovedEventEh OnColumnMoved READ GetOnColumnMoved WRITE SetOnColumnMoved)
   Q_PROPERTY(TNotifyEvent OnColWidthsChanged READ GetOnColWidthsChanged WRITE SetOnColWidthsChanged)
   Q_PROPERTY(TContextPopupEvent OnContextPopup READ GetOnContextPopup WRITE SetOnContextPopup)
-  Q_PROPERTY(TVAZideRuDataGroupGetGroupRowTextEvent OnDataGroupGetRowText READ GetOnDataGroupGetRowText WRITE SetOnDataGroupGetRowText)
+  Q_PROPERTY(TVAZideRuDataGroupGetGroupRowTextEvent OnDataGroupGetRowText READ GetOnDataGroupGetRowText WRITE
+                 SetOnDataGroupGetRowText)
   Q_PROPERTY(TVAZideRuDataHintShowEvent OnDataHintShow READ GetOnDataHintShow WRITE SetOnDataHintShow)
   Q_PROPERTY(TDragDropEvent OnDragDrop READ GetOnDragDrop WRITE SetOnDragDrop)
   Q_PROPERTY(TDragOverEvent OnDragOver READ GetOnDragOver WRITE SetOnDragOver)
@@ -3907,19 +3917,23 @@ class TVAZideRu : public TCustomVAZideRu {
   Q_PROPERTY(TNotifyEvent OnEditButtonClick READ GetOnEditButtonClick WRITE SetOnEditButtonClick)
   Q_PROPERTY(TEndDragEvent OnEndDock READ GetOnEndDock WRITE SetOnEndDock)
   Q_PROPERTY(TEndDragEvent OnEndDrag READ GetOnEndDrag WRITE SetOnEndDrag)
-  Q_PROPERTY(TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues READ GetOnFillSTFilterListValues WRITE SetOnFillSTFilterListValues)
+  Q_PROPERTY(TVAZideRuFillSTFilterListValuesEvent OnFillSTFilterListValues READ GetOnFillSTFilterListValues WRITE
+                 SetOnFillSTFilterListValues)
   Q_PROPERTY(TGetBtnEhParamsEvent OnGetBtnParams READ GetOnGetBtnParams WRITE SetOnGetBtnParams)
   Q_PROPERTY(TGetCellEhParamsEvent OnGetCellParams READ GetOnGetCellParams WRITE SetOnGetCellParams)
   Q_PROPERTY(TGetFooterParamsEvent OnGetFooterParams READ GetOnGetFooterParams WRITE SetOnGetFooterParams)
   Q_PROPERTY(TGetVAZideRuRowHeightEvent OnGetRowHeight READ GetOnGetRowHeight WRITE SetOnGetRowHeight)
   Q_PROPERTY(TVAZideRuHintShowPauseEvent OnHintShowPause READ GetOnHintShowPause WRITE SetOnHintShowPause)
-  Q_PROPERTY(TGridEhCellMouseEvent OnIndicatorTitleMouseDown READ GetOnIndicatorTitleMouseDown WRITE SetOnIndicatorTitleMouseDown)
+  Q_PROPERTY(TGridEhCellMouseEvent OnIndicatorTitleMouseDown READ GetOnIndicatorTitleMouseDown WRITE
+                 SetOnIndicatorTitleMouseDown)
   Q_PROPERTY(TMouseWheelEvent OnMouseWheel READ GetOnMouseWheel WRITE SetOnMouseWheel)
   Q_PROPERTY(TMouseWheelUpDownEvent OnMouseWheelDown READ GetOnMouseWheelDown WRITE SetOnMouseWheelDown)
   Q_PROPERTY(TMouseWheelUpDownEvent OnMouseWheelUp READ GetOnMouseWheelUp WRITE SetOnMouseWheelUp)
   Q_PROPERTY(TGridMoveRecordsEventEh OnMoveRecords READ GetOnMoveRecords WRITE SetOnMoveRecords)
-  Q_PROPERTY(TVAZideRuRowDetailPanelHideEvent OnRowDetailPanelHide READ GetOnRowDetailPanelHide WRITE SetOnRowDetailPanelHide)
-  Q_PROPERTY(TVAZideRuRowDetailPanelShowEvent OnRowDetailPanelShow READ GetOnRowDetailPanelShow WRITE SetOnRowDetailPanelShow)
+  Q_PROPERTY(TVAZideRuRowDetailPanelHideEvent OnRowDetailPanelHide READ GetOnRowDetailPanelHide WRITE
+                 SetOnRowDetailPanelHide)
+  Q_PROPERTY(TVAZideRuRowDetailPanelShowEvent OnRowDetailPanelShow READ GetOnRowDetailPanelShow WRITE
+                 SetOnRowDetailPanelShow)
   Q_PROPERTY(TNotifyEvent OnSelectionChanged READ GetOnSelectionChanged WRITE SetOnSelectionChanged)
   Q_PROPERTY(TNotifyEvent OnSortMarkingChanged READ GetOnSortMarkingChanged WRITE SetOnSortMarkingChanged)
   Q_PROPERTY(TStartDockEvent OnStartDock READ GetOnStartDock WRITE SetOnStartDock)

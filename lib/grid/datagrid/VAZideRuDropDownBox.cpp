@@ -33,6 +33,11 @@ TDBGridColumnsEh* TColumnDropDownBoxEh::GetColumns() const {
   return grid ? grid->GetColumns() : nullptr;
 }
 
+bool TColumnDropDownBoxEh::IsColumnsStored() const {
+  const TDBGridColumnsEh* columns = GetColumns();
+  return columns && columns->GetState() == csCustomized;
+}
+
 void TColumnDropDownBoxEh::SetColumns(TDBGridColumnsEh* value) {
   if (TCustomVAZideRu* grid = LookupGrid()) grid->GetColumns()->Assign(value);
 }

@@ -134,6 +134,8 @@ void RegisterVAZideRuClasses() {
   RegisterEnumNames<TColumnButtonStyleEh>(
       {"cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown", "cbsAltUpDown", "cbsAltDropDown"});
   RegisterEnumNames<TSortMarkerEh>({"smNoneEh", "smDownEh", "smUpEh"});
+  RegisterSetNames<TDBLookupGridEhOption>(
+      {"dlgColumnResizeEh", "dlgColLinesEh", "dlgRowLinesEh", "dlgAutoSortMarkingEh", "dlgMultiSortMarkingEh"});
   RegisterEnumNames<TTextOrientationEh>({"tohHorizontal", "tohVertical"});
   RegisterEnumNames<TFooterValueType>({"fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue", "fvtStaticText"});
   RegisterEnumNames<TRowPanelNavigationTypeEh>(

@@ -42,7 +42,6 @@ class TLookupComboboxDropDownBoxEh : public TColumnDropDownBoxEh {
 public:
   explicit TLookupComboboxDropDownBoxEh(TPersistent* owner) : TColumnDropDownBoxEh(owner) {}
   void SetSpecRow(TSpecRowEh* value) { GetSpecRow()->Assign(value); }
-  Q_INVOKABLE bool IsColumnsStored() const { return GetColumns() && GetColumns()->GetState() == csCustomized; }
 };
 
 /// The control's link to its own dataset: several key fields at once; a layout change

@@ -628,10 +628,9 @@ void RegisterDBLookupEhClasses() {
   if (done) return;
   done = true;
   RegisterDBCtrlsEhClasses();
+  RegisterVAZideRuClasses();  // the drop-down grid's options and columns
   RegisterEnumNames<TDBLookupComboboxEhStyle>({"csDropDownListEh", "csDropDownEh"});
   RegisterEnumNames<TDropDownAlign>({"daLeft", "daRight", "daCenter"});
-  RegisterSetNames<TDBLookupGridEhOption>(
-      {"dlgColumnResizeEh", "dlgColLinesEh", "dlgRowLinesEh", "dlgAutoSortMarkingEh", "dlgMultiSortMarkingEh"});
   RegisterEventType<TObject*, bool>();
   RegisterEventType<TObject*, const String&, bool&>();
   RegisterEventType<TObject*, int, TColumnEh*, bool&>();
