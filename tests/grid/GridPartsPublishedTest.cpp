@@ -92,6 +92,11 @@ const char* const kGridLines[] = {
 const char* const kComboLines[] = {
     "DropDownBox.ColumnDefValues.AlwaysShowEditButton = True",
     "DropDownBox.ColumnDefValues.Title.TitleButton = True",
+    "Alignment = taRightJustify",
+    "EditImage.Visible = True",
+    "EditMask = '999;0;_'",
+    "ShowHint = True",
+    "WordWrap = True",
     "Images = Icons",
     "OnCheckDrawRequiredState = EditRequired",
     "OnGetImageIndex = EditImageIndex",
@@ -170,7 +175,11 @@ TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
   ExpectBound(column, Lines(kColumnEvents), form.get());
   ExpectBound(level, Lines(kLevelEvents), form.get());
   ExpectBound(grid->GetSumList(), Lines(kGridLines).mid(1), form.get());
-  ExpectBound(combo, Lines(kComboLines).mid(3), form.get());
+  ExpectBound(combo, Lines(kComboLines).mid(8), form.get());
+  EXPECT_EQ(combo->GetAlignment(), taRightJustify);
+  EXPECT_TRUE(combo->GetEditImage()->GetVisible());
+  EXPECT_EQ(combo->GetEditMaskEh(), QStringLiteral("999;0;_"));
+  EXPECT_TRUE(combo->GetWordWrap());
   EXPECT_EQ(grid->GetRowDetailPanel()->GetBevelEdges(), (TBevelEdges{beLeft, beBottom}));
   EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetAlwaysShowEditButton());
   EXPECT_TRUE(combo->GetDropDownBox()->GetColumnDefValues()->GetTitle()->GetTitleButton());
@@ -199,8 +208,8 @@ TEST(GridPartsPublished, DefaultsAreNotWritten) {
   EXPECT_EQ(grid->GetRowDetailPanel()->GetBevelEdges(), kAllBevelEdges);
   const QByteArray written = WriteComponentText(form.get());
   for (const char* left : {"BevelEdges", "SumList", "ColumnDefValues", "DropDownBox.Options", "DropDownBox.Columns",
-                           "Images", "OnCheck", "OnGet", "OnUpdate", "OnGroup", "OnEditButton", "OnHint", "OnData",
-                           "OnAdv", "OnFill"})
+                           "Alignment", "EditImage", "EditMask", "WordWrap", "Images", "OnCheck", "OnGet", "OnUpdate",
+                           "OnGroup", "OnEditButton", "OnHint", "OnData", "OnAdv", "OnFill"})
     EXPECT_FALSE(written.contains(left)) << left << " written:\n" << written.constData();
 }
 

@@ -284,6 +284,12 @@ class TDBLookupComboboxEh : public TCustomDBLookupComboboxEh {
   Q_PROPERTY(TDBLookupComboboxEhStyle Style READ GetStyle WRITE SetStyle)
   Q_CLASSINFO("default:Style", "csDropDownListEh")
   Q_PROPERTY(TCustomImageList* Images READ GetImages WRITE SetImages)
+  Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
+  Q_PROPERTY(String EditMask READ GetEditMaskEh WRITE SetEditMaskEh)
+  Q_PROPERTY(TEditImageEh* EditImage READ GetEditImage WRITE SetEditImage)
+  Q_PROPERTY(bool ShowHint READ GetShowHintEh WRITE SetShowHintEh)
+  Q_CLASSINFO("default:ShowHint", "False")
+  DBEDITEH_PUBLISHED_WORDWRAP
   DBEDITEH_PUBLISHED_EVENTS
   Q_PROPERTY(TNotifyEvent OnKeyValueChanged READ GetOnKeyValueChanged WRITE SetOnKeyValueChanged)
   Q_PROPERTY(TNotInListEventEh OnNotInList READ GetOnNotInList WRITE SetOnNotInList)
@@ -303,6 +309,8 @@ class TDBLookupComboboxEh : public TCustomDBLookupComboboxEh {
                  SetOnDropDownBoxTitleBtnClick)
 public:
   explicit TDBLookupComboboxEh(TComponent* aOwner) : TCustomDBLookupComboboxEh(aOwner) {}
+  Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
+  Q_INVOKABLE bool IsEditMaskStored() const { return TCustomDBEditEh::IsEditMaskStored(); }
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnKeyValueChanged)
   PUBLISHED_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDropDown)
