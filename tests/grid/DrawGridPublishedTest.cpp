@@ -1,6 +1,7 @@
 // The drawn grid's published set in form text: every property and event it publishes is read
 // from a form that names it and written back, the drag events reach their handlers, the size
 // limits hold the grid's size, and the dock events are kept though nothing raises them.
+#include "PublishedFormTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
@@ -128,12 +129,7 @@ QByteArray FormText(const QList<QByteArray>& gridLines) {
   return text + "  end\nend\n";
 }
 
-QList<QByteArray> AllLines() {
-  QList<QByteArray> lines;
-  for (const char* p : kProperties) lines << QByteArray(p);
-  for (const char* e : kEvents) lines << QByteArray(e);
-  return lines;
-}
+QList<QByteArray> AllLines() { return Lines(kProperties) + Lines(kEvents); }
 
 std::unique_ptr<TDrawGridHostForm> Load(const QByteArray& text) {
   RegisterGridsEhClasses();
@@ -145,18 +141,7 @@ std::unique_ptr<TDrawGridHostForm> Load(const QByteArray& text) {
 
 TDrawGridEh* GridOf(TForm* form) { return dynamic_cast<TDrawGridEh*>(form->FindComponent(QStringLiteral("Grid1"))); }
 
-// The grid's lines of a written form, each trimmed.
-QList<QByteArray> WrittenGridLines(const QByteArray& written) {
-  QList<QByteArray> lines;
-  bool inGrid = false;
-  for (const QByteArray& raw : written.split('\n')) {
-    const QByteArray line = raw.trimmed();
-    if (line.startsWith("object Grid1:")) inGrid = true;
-    else if (inGrid && line == "end") break;
-    else if (inGrid) lines << line;
-  }
-  return lines;
-}
+QList<QByteArray> WrittenGridLines(const QByteArray& written) { return OwnLinesOf(written, "Grid1"); }
 
 }  // namespace
 
@@ -189,12 +174,7 @@ TEST(DrawGridPublished, FormNamingEveryPropertyAndEventIsReadAndWrittenBack) {
   EXPECT_TRUE(grid->OnEndDock);
 
   const QByteArray written = WriteComponentText(form.get());
-  const QList<QByteArray> gridLines = WrittenGridLines(written);
-  for (const QByteArray& line : AllLines())
-    EXPECT_TRUE(gridLines.contains(line)) << line.constData() << " not written back:\n" << written.constData();
-
-  auto again = Load(written);
-  EXPECT_EQ(WriteComponentText(again.get()), written);
+  ExpectWrittenBackAsRead(written, WrittenGridLines(written), AllLines(), Load);
 }
 
 TEST(DrawGridPublished, DefaultsOfTheDragSetAreNotWritten) {

@@ -4,6 +4,7 @@
 // the root's handlers, and are written back, as are a column's drop-down grid settings; what keeps
 // its default is not written.
 #include "GridFormTestSupport.h"
+#include "PublishedFormTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
 #include "grid/datagrid/DBLookupGridsEh.h"
@@ -103,13 +104,6 @@ const char* const kComboLines[] = {
     "OnUpdateData = EditUpdateData",
 };
 
-template <size_t N>
-QList<QByteArray> Lines(const char* const (&table)[N]) {
-  QList<QByteArray> lines;
-  for (const char* line : table) lines << QByteArray(line);
-  return lines;
-}
-
 QByteArray Indented(const QList<QByteArray>& lines, const QByteArray& indent) {
   QByteArray text;
   for (const QByteArray& line : lines) text += indent + line + "\n";
@@ -143,23 +137,6 @@ std::unique_ptr<TGridPartsHostForm> Load(const QByteArray& text) {
   return form;
 }
 
-QList<QByteArray> TrimmedLines(const QByteArray& text) {
-  QList<QByteArray> lines;
-  for (const QByteArray& raw : text.split('\n')) lines << raw.trimmed();
-  return lines;
-}
-
-// Each "Name = Handler" line names the handler that the event of Instance is bound to.
-void ExpectBound(TPersistent* instance, const QList<QByteArray>& lines, const TComponent* root) {
-  for (const QByteArray& line : lines) {
-    const QByteArray name = line.left(line.indexOf(' ')).split('.').last();
-    const std::optional<TPropInfo> info = GetPropInfo(instance, QString::fromLatin1(name));
-    ASSERT_TRUE(info) << name.constData() << " is not published";
-    EXPECT_EQ(EventHandlerName(instance, *info, root), QString::fromLatin1(line.mid(line.indexOf('=') + 2)))
-        << name.constData();
-  }
-}
-
 }  // namespace
 
 TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
@@ -172,10 +149,10 @@ TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
   ASSERT_EQ(grid->GetDataGrouping()->GetGroupLevels()->GetCount(), 1);
   TColumnEh* column = grid->GetColumns()->GetColumn(0);
   auto* level = static_cast<TVAZideRuDataGroupLevelEh*>(grid->GetDataGrouping()->GetGroupLevels()->Items(0));
-  ExpectBound(column, Lines(kColumnEvents), form.get());
-  ExpectBound(level, Lines(kLevelEvents), form.get());
-  ExpectBound(grid->GetSumList(), Lines(kGridLines).mid(1), form.get());
-  ExpectBound(combo, Lines(kComboLines).mid(8), form.get());
+  ExpectHandlersNamed(column, Lines(kColumnEvents), form.get());
+  ExpectHandlersNamed(level, Lines(kLevelEvents), form.get());
+  ExpectHandlersNamed(grid->GetSumList(), Lines(kGridLines).mid(1), form.get());
+  ExpectHandlersNamed(combo, Lines(kComboLines).mid(8), form.get());
   EXPECT_EQ(combo->GetAlignment(), taRightJustify);
   EXPECT_TRUE(combo->GetEditImage()->GetVisible());
   EXPECT_EQ(combo->GetEditMaskEh(), QStringLiteral("999;0;_"));
@@ -193,12 +170,10 @@ TEST(GridPartsPublished, AFormNamingEveryAddedNameIsReadAndWrittenBack) {
   EXPECT_EQ(boxColumn->GetSpecCell()->GetText(), QStringLiteral("none"));
 
   const QByteArray written = WriteComponentText(form.get());
-  const QList<QByteArray> writtenLines = TrimmedLines(written);
-  for (const QByteArray& line : Lines(kColumnEvents) + Lines(kColumnBoxLines) + Lines(kLevelEvents) +
-                                    Lines(kGridLines) + Lines(kComboLines))
-    EXPECT_TRUE(writtenLines.contains(line)) << line.constData() << " not written back:\n" << written.constData();
-  auto again = Load(written);
-  EXPECT_EQ(WriteComponentText(again.get()), written);
+  ExpectWrittenBackAsRead(written, TrimmedLines(written),
+                          Lines(kColumnEvents) + Lines(kColumnBoxLines) + Lines(kLevelEvents) + Lines(kGridLines) +
+                              Lines(kComboLines),
+                          Load);
 }
 
 TEST(GridPartsPublished, DefaultsAreNotWritten) {

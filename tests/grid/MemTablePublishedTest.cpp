@@ -1,6 +1,7 @@
 // The in-memory table's family in form text: the table's parameters and field-value hooks and the
 // generated-SQL options of a driver are read from a form that names them and written back, their
 // defaults are not written; an aggregate's two settings are published with their defaults.
+#include "PublishedFormTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
@@ -55,12 +56,6 @@ std::unique_ptr<TMemTableHostModule> Load(const QByteArray& text) {
   return root;
 }
 
-QList<QByteArray> TrimmedLines(const QByteArray& text) {
-  QList<QByteArray> lines;
-  for (const QByteArray& raw : text.split('\n')) lines << raw.trimmed();
-  return lines;
-}
-
 }  // namespace
 
 TEST(MemTablePublished, AFormNamingTheParametersHooksAndOptionsIsReadAndWrittenBack) {
@@ -84,12 +79,7 @@ TEST(MemTablePublished, AFormNamingTheParametersHooksAndOptionsIsReadAndWrittenB
   EXPECT_EQ(driver->GetDynaSQLParams()->GetOptions(), (TDynaSQLOptionsEh{dsoDynamicSQLInsertEh, dsoDynamicSQLDeleteEh}));
 
   const QByteArray written = WriteComponentText(root.get());
-  const QList<QByteArray> lines = TrimmedLines(written);
-  for (const char* line : kTableLines)
-    EXPECT_TRUE(lines.contains(QByteArray(line))) << line << " not written back:\n" << written.constData();
-  EXPECT_TRUE(lines.contains(QByteArray(kDriverLines[0]))) << written.constData();
-  auto again = Load(written);
-  EXPECT_EQ(WriteComponentText(again.get()), written);
+  ExpectWrittenBackAsRead(written, TrimmedLines(written), Lines(kTableLines) + Lines(kDriverLines), Load);
 }
 
 TEST(MemTablePublished, DefaultsAreNotWritten) {

@@ -2,6 +2,7 @@
 // event the grid publishes is read, each event reaches the root's handler through the grid's own
 // paths, and the form is written back as it was read.
 #include "GridFormTestSupport.h"
+#include "PublishedFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
@@ -140,13 +141,6 @@ QByteArray FormText(const QList<QByteArray>& gridLines) {
   return text + "  end\nend\n";
 }
 
-template <size_t N>
-QList<QByteArray> Lines(const char* const (&table)[N]) {
-  QList<QByteArray> lines;
-  for (const char* line : table) lines << QByteArray(line);
-  return lines;
-}
-
 QList<QByteArray> EventLines() { return Lines(kEvents); }
 QList<QByteArray> AllLines() { return Lines(kEvents) + Lines(kControlProperties); }
 
@@ -162,18 +156,7 @@ std::unique_ptr<TVAZideRuEventsHostForm> Load(const QByteArray& text) {
 
 TVAZideRu* GridOf(TForm* form) { return FindOnForm<TVAZideRu>(form, "Grid1"); }
 
-// The grid's own lines of a written form (not those of its parts), each trimmed.
-QList<QByteArray> WrittenGridLines(const QByteArray& written) {
-  QList<QByteArray> lines;
-  bool inGrid = false;
-  for (const QByteArray& raw : written.split('\n')) {
-    const QByteArray line = raw.trimmed();
-    if (line.startsWith("object Grid1:")) inGrid = true;
-    else if (inGrid && (line == "end" || line.startsWith("object "))) break;
-    else if (inGrid) lines << line;
-  }
-  return lines;
-}
+QList<QByteArray> WrittenGridLines(const QByteArray& written) { return OwnLinesOf(written, "Grid1"); }
 
 }  // namespace
 
@@ -181,13 +164,7 @@ TEST(VAZideRuPublishedEvents, AFormNamingEveryEventIsReadAndWrittenBack) {
   auto form = Load(FormText(AllLines()));
   TVAZideRu* grid = GridOf(form.get());
   ASSERT_NE(grid, nullptr);
-  for (const QByteArray& line : EventLines()) {
-    const QByteArray name = line.left(line.indexOf(' '));
-    const std::optional<TPropInfo> info = GetPropInfo(grid, QString::fromLatin1(name));
-    ASSERT_TRUE(info) << name.constData() << " is not published";
-    EXPECT_EQ(EventHandlerName(grid, *info, form.get()), QString::fromLatin1(line.mid(line.indexOf('=') + 2)))
-        << name.constData();
-  }
+  ExpectHandlersNamed(grid, EventLines(), form.get());
   EXPECT_EQ(grid->GetBorderStyle(), bsNone);
   EXPECT_EQ(grid->GetConstraints()->GetMinWidth(), 150);
   EXPECT_EQ(grid->GetWidth(), 300);
@@ -197,11 +174,7 @@ TEST(VAZideRuPublishedEvents, AFormNamingEveryEventIsReadAndWrittenBack) {
   EXPECT_EQ(grid->GetDragMode(), dmAutomatic);
 
   const QByteArray written = WriteComponentText(form.get());
-  const QList<QByteArray> gridLines = WrittenGridLines(written);
-  for (const QByteArray& line : AllLines())
-    EXPECT_TRUE(gridLines.contains(line)) << line.constData() << " not written back:\n" << written.constData();
-  auto again = Load(written);
-  EXPECT_EQ(WriteComponentText(again.get()), written);
+  ExpectWrittenBackAsRead(written, WrittenGridLines(written), AllLines(), Load);
 }
 
 TEST(VAZideRuPublishedEvents, TheControlsDefaultsAreNotWritten) {

@@ -877,6 +877,18 @@ protected:
   void TopLeftChanged() override;
 };
 
+/// The published grids' own drawing switch and their drag set.
+#define GRIDEH_PUBLISHED_DRAWING_AND_DRAG                                                       \
+  Q_PROPERTY(bool DefaultDrawing READ GetDefaultDrawing WRITE SetDefaultDrawing)               \
+  Q_CLASSINFO("default:DefaultDrawing", "True")                                                \
+  Q_PROPERTY(TCursor DragCursor READ GetDragCursor WRITE SetDragCursor)                        \
+  Q_CLASSINFO("default:DragCursor", "crDrag")                                                  \
+  Q_CLASSINFO("idents:DragCursor", "TCursor")                                                  \
+  Q_PROPERTY(TDragKind DragKind READ GetDragKind WRITE SetDragKind)                            \
+  Q_CLASSINFO("default:DragKind", "dkDrag")                                                    \
+  Q_PROPERTY(TDragMode DragMode READ GetDragMode WRITE SetDragMode)                            \
+  Q_CLASSINFO("default:DragMode", "dmManual")
+
 /// The owner-drawn grid of forms: publishes the grid's layout, look and events. Its column
 /// widths and row heights are streamed by the base grid.
 class TDrawGridEh : public TCustomDrawGridEh {
@@ -890,15 +902,7 @@ class TDrawGridEh : public TCustomDrawGridEh {
   Q_CLASSINFO("default:DefaultColWidth", "64")
   Q_PROPERTY(int DefaultRowHeight READ GetDefaultRowHeight WRITE SetDefaultRowHeight)
   Q_CLASSINFO("default:DefaultRowHeight", "24")
-  Q_PROPERTY(bool DefaultDrawing READ GetDefaultDrawing WRITE SetDefaultDrawing)
-  Q_CLASSINFO("default:DefaultDrawing", "True")
-  Q_PROPERTY(TCursor DragCursor READ GetDragCursor WRITE SetDragCursor)
-  Q_CLASSINFO("default:DragCursor", "crDrag")
-  Q_CLASSINFO("idents:DragCursor", "TCursor")
-  Q_PROPERTY(TDragKind DragKind READ GetDragKind WRITE SetDragKind)
-  Q_CLASSINFO("default:DragKind", "dkDrag")
-  Q_PROPERTY(TDragMode DragMode READ GetDragMode WRITE SetDragMode)
-  Q_CLASSINFO("default:DragMode", "dmManual")
+  GRIDEH_PUBLISHED_DRAWING_AND_DRAG
   Q_PROPERTY(TColor FixedColor READ GetFixedColor WRITE SetFixedColor)
   Q_CLASSINFO("default:FixedColor", "clBtnFace")
   Q_CLASSINFO("idents:FixedColor", "TColor")
