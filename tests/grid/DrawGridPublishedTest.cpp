@@ -133,10 +133,7 @@ QList<QByteArray> AllLines() { return Lines(kProperties) + Lines(kEvents); }
 
 std::unique_ptr<TDrawGridHostForm> Load(const QByteArray& text) {
   RegisterGridsEhClasses();
-  RegisterClass<TDrawGridHostForm>();
-  auto form = std::make_unique<TDrawGridHostForm>(nullptr);
-  ReadComponentText(text, QStringLiteral("drawn grid"), form.get());
-  return form;
+  return ReadHostForm<TDrawGridHostForm>(text, QStringLiteral("drawn grid"));
 }
 
 TDrawGridEh* GridOf(TForm* form) { return dynamic_cast<TDrawGridEh*>(form->FindComponent(QStringLiteral("Grid1"))); }

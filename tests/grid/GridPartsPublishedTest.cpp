@@ -131,10 +131,7 @@ std::unique_ptr<TGridPartsHostForm> Load(const QByteArray& text) {
   RegisterMemTableEhClasses();
   RegisterVAZideRuClasses();
   RegisterDBLookupEhClasses();
-  RegisterClass<TGridPartsHostForm>();
-  auto form = std::make_unique<TGridPartsHostForm>(nullptr);
-  ReadComponentText(text, QStringLiteral("grid parts"), form.get());
-  return form;
+  return ReadHostForm<TGridPartsHostForm>(text, QStringLiteral("grid parts"));
 }
 
 }  // namespace

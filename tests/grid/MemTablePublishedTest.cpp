@@ -50,10 +50,7 @@ QByteArray FormText(bool named) {
 std::unique_ptr<TMemTableHostModule> Load(const QByteArray& text) {
   RegisterMemTableEhClasses();
   RegisterDataDriverEhClasses();
-  RegisterClass<TMemTableHostModule>();
-  auto root = std::make_unique<TMemTableHostModule>(nullptr);
-  ReadComponentText(text, QStringLiteral("table family"), root.get());
-  return root;
+  return ReadHostForm<TMemTableHostModule>(text, QStringLiteral("table family"));
 }
 
 }  // namespace

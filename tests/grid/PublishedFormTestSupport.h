@@ -2,6 +2,7 @@
 // written form holds, and the handlers a form's events are bound to.
 #pragma once
 
+#include "classes/ClassRegistry.h"
 #include "classes/FormResource.h"
 #include "classes/PropertyRegistry.h"
 
@@ -11,7 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
+
+/// A new root of class THost read from a form text (the classes the text names registered first).
+template <class THost>
+std::unique_ptr<THost> ReadHostForm(const QByteArray& text, const String& sourceName) {
+  RegisterClass<THost>();
+  auto root = std::make_unique<THost>(nullptr);
+  ReadComponentText(text, sourceName, root.get());
+  return root;
+}
 
 /// A table of form lines as a list.
 template <std::size_t N>

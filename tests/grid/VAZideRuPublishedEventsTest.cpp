@@ -148,10 +148,7 @@ std::unique_ptr<TVAZideRuEventsHostForm> Load(const QByteArray& text) {
   InitializeForms();
   RegisterMemTableEhClasses();
   RegisterVAZideRuClasses();
-  RegisterClass<TVAZideRuEventsHostForm>();
-  auto form = std::make_unique<TVAZideRuEventsHostForm>(nullptr);
-  ReadComponentText(text, QStringLiteral("grid events"), form.get());
-  return form;
+  return ReadHostForm<TVAZideRuEventsHostForm>(text, QStringLiteral("grid events"));
 }
 
 TVAZideRu* GridOf(TForm* form) { return FindOnForm<TVAZideRu>(form, "Grid1"); }

@@ -206,9 +206,8 @@ void TCustomMemTableEh::BindCalFields() {
 }
 
 int TCustomMemTableEh::CalcFieldIndex(const TField* field) const {
-  for (size_t i = 0; i < FCalcFields.size(); i++)
-    if (FCalcFields[i] == field) return int(i);
-  return -1;
+  const int i = field->GetIndex();
+  return i >= 0 && i < int(FCalcFieldIndexes.size()) ? FCalcFieldIndexes[i] : -1;
 }
 
 void TCustomMemTableEh::CopyBuffer(TRecordBuffer source, TRecordBuffer dest) {
