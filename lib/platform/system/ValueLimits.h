@@ -1,0 +1,30 @@
+// The ranges in which sizes, positions, counts and font heights are kept where they are set
+// (form text, a resource, a setter or a stored layout). Every value a real form uses lies far
+// inside them, and with them no sum or product the controls compute can overflow int, nor can a
+// hostile value make a control allocate more than the screen shows.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+/// A window's width, height, left and top, and its size limits: the widget toolkit's own limit.
+constexpr int kMaxControlExtent = 16777215;
+
+/// A grid's column width, row height and line width, an edit button's width, in pixels: wider
+/// than any screen, and small enough that sums of many of them stay inside int.
+constexpr int kMaxCellExtent = 32767;
+
+/// The text lines of a grid row, title or row panel.
+constexpr int kMaxLineCount = 1000;
+
+/// A font's height in pixels, either sign: far above any form's font, and small enough that
+/// text measured and drawn in it stays cheap and its sums stay inside int.
+constexpr int kMaxFontHeight = 2048;
+
+/// The largest file a form resource is read from.
+constexpr std::int64_t kMaxResourceFileBytes = 64 * 1024 * 1024;
+
+/// value kept inside [-limit, limit].
+constexpr int ClampExtent(long long value, int limit) {
+  return static_cast<int>(std::clamp<long long>(value, -static_cast<long long>(limit), limit));
+}
