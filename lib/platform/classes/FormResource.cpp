@@ -9,6 +9,7 @@
 #include "system/Exceptions.h"
 #include "system/Format.h"
 #include "system/SysConst.h"
+#include "system/ValueLimits.h"
 
 #include <QFile>
 
@@ -752,10 +753,21 @@ TComponent* ReadComponentText(const QByteArray& text, const String& sourceName, 
 }
 
 TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner) {
+  auto refuse = [&](const String& reason) { return EFOpenError(Format(SFOpenErrorEx, {fileName, reason})); };
+  auto notRegular = [](const String& kind) { return String::fromUtf8(SReasonNotRegular).arg(kind); };
+  // Only a regular file (or a compiled-in resource) is read: opening a FIFO would wait for a
+  // writer, and a device such as /dev/zero would be read until memory ran out.
+  const String kind = SpecialFileKind(fileName);
+  if (!kind.isEmpty()) throw refuse(notRegular(kind));
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
-  return ReadComponentText(file.readAll(), fileName, root, owner);
+  if (!file.open(QIODevice::ReadOnly)) throw refuse(file.errorString());
+  if (file.isSequential()) throw refuse(notRegular(String::fromUtf8(SKindOther)));
+  const String tooLarge = String::fromUtf8(SReasonTooLarge).arg(kMaxResourceFileBytes);
+  if (file.size() > kMaxResourceFileBytes) throw refuse(tooLarge);
+  // One byte past the limit: a file that grew after it was sized is refused as well.
+  const QByteArray text = file.read(kMaxResourceFileBytes + 1);
+  if (text.size() > kMaxResourceFileBytes) throw refuse(tooLarge);
+  return ReadComponentText(text, fileName, root, owner);
 }
 
 QByteArray WriteComponentBinary(TComponent* root) {

@@ -28,3 +28,8 @@ constexpr std::int64_t kMaxResourceFileBytes = 64 * 1024 * 1024;
 constexpr int ClampExtent(long long value, int limit) {
   return static_cast<int>(std::clamp<long long>(value, -static_cast<long long>(limit), limit));
 }
+
+/// How many screens wide and high a window's pixels may be (a window of its own, and the part
+/// of a larger window control whose pixels are kept): a form made for a larger screen than the
+/// present one keeps its size, and no window's pixels take more memory than four screens'.
+constexpr int kMaxWindowScreens = 2;

@@ -1,6 +1,8 @@
 // The status bar (panels painted on the canvas) and the month calendar over Qt's calendar.
 #include "ui/ComCtrls.h"
 
+#include "system/ValueLimits.h"
+
 #include "ui/BlockingWork.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
@@ -53,6 +55,7 @@ void TStatusPanel::SetText(const String& v) {
   Changed(false);
 }
 void TStatusPanel::SetWidth(int v) {
+  v = ClampExtent(v, kMaxControlExtent);
   if (FWidth == v) return;
   FWidth = v;
   Changed(true);
@@ -104,7 +107,8 @@ TRect TStatusBar::PanelRect(int index) const {
     int w = FPanels->GetItem(i)->GetWidth();
     int right = i == n - 1 ? std::max(x + w, FWidth) : x + w;
     if (i == index) return Rect(x, 2, right, FHeight);
-    x += w + 2;
+    // Past the widget limit no panel shows: the sum of many wide panels stops there.
+    x = ClampExtent(static_cast<long long>(x) + w + 2, kMaxControlExtent);
   }
   return Rect(0, 0, 0, 0);
 }

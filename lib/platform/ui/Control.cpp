@@ -2,6 +2,7 @@
 // click handling of the original's base control.
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 #include "ui/KeyMap.h"
 #include "ui/WinApi.h"
@@ -69,8 +70,11 @@ void TControl::SetParent(TWinControl* aParent) {
 }
 
 void TControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
-  aWidth = std::max(FConstraints->ConstrainWidth(aWidth), 0);
-  aHeight = std::max(FConstraints->ConstrainHeight(aHeight), 0);
+  // Inside the widget toolkit's range: no edge, sum of edges or scaled edge can overflow int.
+  aLeft = ClampExtent(aLeft, kMaxControlExtent);
+  aTop = ClampExtent(aTop, kMaxControlExtent);
+  aWidth = std::clamp(FConstraints->ConstrainWidth(aWidth), 0, kMaxControlExtent);
+  aHeight = std::clamp(FConstraints->ConstrainHeight(aHeight), 0, kMaxControlExtent);
   if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;
   TRect old = GetBoundsRect();
   const bool resized = aWidth != FWidth || aHeight != FHeight;
@@ -89,8 +93,12 @@ void TControl::BoundsChanged() {}
 
 TRect TControl::GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
 
-void TControl::SetClientWidth(int value) { SetWidth(value + FWidth - GetClientRect().Right); }
-void TControl::SetClientHeight(int value) { SetHeight(value + FHeight - GetClientRect().Bottom); }
+void TControl::SetClientWidth(int value) { SetWidth(SizeForClient(value, FWidth, GetClientRect().Right)); }
+void TControl::SetClientHeight(int value) { SetHeight(SizeForClient(value, FHeight, GetClientRect().Bottom)); }
+
+int TControl::SizeForClient(int client, int size, int clientNow) {
+  return ClampExtent(static_cast<long long>(client) + size - clientNow, kMaxControlExtent);
+}
 
 TPoint TControl::GetClientOrigin() const {
   if (!FParent) return Point(FLeft, FTop);

@@ -1,14 +1,23 @@
 // Form scaling: a form made for another screen or font size scales its controls' places, sizes
 // and fonts by M/D, each control in its own way (ChangeScale).
 #include "system/Math.h"
+#include "system/ValueLimits.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
+
+int ScaleExtent(int value, int m, int d) {
+  if (d == 0) return value;
+  // MulDiv answers -1 past int: a scale that far out stops at the edge of the range instead.
+  const long long scaled = static_cast<long long>(value) * m / d;
+  if (scaled > kMaxControlExtent || scaled < -kMaxControlExtent) return ClampExtent(scaled, kMaxControlExtent);
+  return MulDiv(value, m, d);
+}
 
 void TControl::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
   // Right and bottom edges are scaled, not the sizes, so that neighbours stay touching.
-  const int left = MulDiv(FLeft, m, d), top = MulDiv(FTop, m, d);
-  const int width = MulDiv(FLeft + FWidth, m, d) - left, height = MulDiv(FTop + FHeight, m, d) - top;
+  const int left = ScaleExtent(FLeft, m, d), top = ScaleExtent(FTop, m, d);
+  const int width = ScaleExtent(FLeft + FWidth, m, d) - left, height = ScaleExtent(FTop + FHeight, m, d) - top;
   // The size limits scale with the size, so that they do not hold the scaled size back.
   FConstraints->Scale(m, d);
   SetBounds(left, top, width, height);
@@ -27,6 +36,6 @@ void TCustomForm::ScaleBy(int m, int d) {
   const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
   GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
   for (int i = 0; i < GetControlCount(); i++) GetControl(i)->ChangeScale(m, d);
-  SetClientWidth(MulDiv(clientWidth, m, d));
-  SetClientHeight(MulDiv(clientHeight, m, d));
+  SetClientWidth(ScaleExtent(clientWidth, m, d));
+  SetClientHeight(ScaleExtent(clientHeight, m, d));
 }

@@ -38,6 +38,7 @@ class TControl;
 class TPopupMenu;
 class TCustomForm;
 class TWidgetBridge;
+class TKeptImage;
 
 using HWND = TWinControl*;
 using Char = QChar;
@@ -180,10 +181,15 @@ struct THintInfo {
   THintWindow* (*HintWindowClass)(TComponent* owner) = nullptr;
 };
 
+/// A place or size multiplied by M/D (form scaling), rounded as MulDiv does; a result past the
+/// widget limit (kMaxControlExtent) stops at it. D = 0 leaves the value.
+int ScaleExtent(int value, int m, int d);
+
 /// The limits of a control's size; 0 is no limit. The control's SetBounds keeps its width and
 /// height inside them, and a limit that changes brings the present size inside at once. A
 /// minimum above the maximum of its axis raises that maximum; a maximum below the minimum
-/// lowers that minimum, so the two never cross. A negative limit is taken as 0 (none).
+/// lowers that minimum, so the two never cross. A negative limit is taken as 0 (none), one past
+/// the widget limit (kMaxControlExtent) as that limit.
 class TSizeConstraints : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(int MaxHeight READ GetMaxHeight WRITE SetMaxHeight)
@@ -285,6 +291,9 @@ public:
   void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
   void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
   void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+  /// Sets place and size, the size kept inside the size limits (Constraints). Both are kept
+  /// inside the widget limit: Left and Top within +-kMaxControlExtent, Width and Height within
+  /// [0, kMaxControlExtent], so that no edge or sum of edges overflows int.
   virtual void SetBounds(int aLeft, int aTop, int aWidth, int aHeight);
   /// Form scaling by M/D: position, size and (unless it follows the parent's) font.
   virtual void ChangeScale(int m, int d);
@@ -433,6 +442,10 @@ protected:
   friend class TWinControl;
   friend class TWidgetBridge;
   friend class TApplication;
+
+  /// The width (height) that gives a client width (height) of `client`, when `size` now gives
+  /// `clientNow`; kept inside the range of sizes.
+  static int SizeForClient(int client, int size, int clientNow);
 
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -717,16 +730,20 @@ public:
   /// A top-level window was moved or resized by the user.
   void WindowGeometryChanged();
   /// The window's pixels (self-painting windows); `Dirty` receives, and the window forgets,
-  /// the region that must be painted again (all of it after a resize).
+  /// the region that must be painted again (all of it after a resize). They are the whole
+  /// window's but for a window larger than MaxWindowSize(): then they are those of the part
+  /// inside its top-level window (KeptPixelsArea).
   QImage& BackingImage(QRegion& dirty);
+  /// Where the pixels of BackingImage stand in the window.
+  QRect KeptPixelsArea() const;
   /// The same for the paint of `shown` that is about to paint `dirty` into them: the parts of
   /// `shown` whose kept pixels fell behind the screen are in `dirty` too.
-  QImage& KeptPixelsForPaint(QRegion& dirty, const QRegion& shown);
+  TKeptImage& KeptPixelsForPaint(QRegion& dirty, const QRegion& shown);
   /// Whether a paint of `shown` may paint the invalidated parts straight onto the screen: the
   /// kept pixels of the other parts it shows are right. Then `dirty` receives the invalidated
   /// parts (the window forgets them; their kept pixels are brought up to date when next
   /// needed), `kept` the parts to show from the kept pixels, and the result is those pixels.
-  QImage* TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept);
+  TKeptImage* TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept);
   /// Opens a painter on the window's pixels for drawing outside a paint event; the result
   /// shows at the next paint event. Null when the window does not paint itself.
   QPainter* BeginOutsidePaint();
@@ -847,6 +864,9 @@ private:
 class TControlCanvas : public TCanvas {
 public:
   explicit TControlCanvas(TWinControl* control) : FControl(control) {}
+  /// The whole window, as on a window's device context: its kept pixels may hold only the part
+  /// of a very large window that can show.
+  TSize DeviceSize() const override;
 
 protected:
   void RequirePainter() override;

@@ -2,6 +2,7 @@
 #include "ui/ExtCtrls.h"
 
 #include "classes/Strings.h"
+#include "system/ValueLimits.h"
 #include "ui/BlockingWork.h"
 #include "ui/Forms.h"
 
@@ -147,12 +148,13 @@ void TCustomPanel::SetBevelOuter(TBevelCut v) {
   Invalidate();
 }
 void TCustomPanel::SetBevelWidth(int v) {
-  FBevelWidth = std::max(1, v);
+  // A frame line's width, as a grid's lines: no frame sum can overflow, nor its drawing run long.
+  FBevelWidth = std::clamp(v, 1, kMaxCellExtent);
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBorderWidth(int v) {
-  FBorderWidth = std::max(0, v);
+  FBorderWidth = std::clamp(v, 0, kMaxCellExtent);
   Realign();
   Invalidate();
 }

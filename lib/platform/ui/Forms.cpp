@@ -5,6 +5,7 @@
 #include "classes/FormResource.h"
 #include "system/ScopeGuard.h"
 #include "system/SysConst.h"
+#include "ui/KeptImage.h"
 #include "ui/WidgetHost.h"
 
 #include <QEventLoop>
@@ -56,7 +57,7 @@ QWidget* TCustomForm::CreateWidget(QWidget*) {
   w->setWindowFlags(f);
   w->setWindowTitle(FText);
   if (FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow)
-    w->setFixedSize(FWidth, FHeight);
+    w->setFixedSize(QSize(FWidth, FHeight).boundedTo(MaxWindowSize()));
   return w;
 }
 

@@ -73,6 +73,7 @@ public:
   void SetName(const String& value);
   /// Negative: character height in pixels without internal leading (the usual form).
   int GetHeight() const { return FHeight; }
+  /// Kept inside +-kMaxFontHeight, as the size is.
   void SetHeight(int value);
   /// Point size at 96 dpi, derived from Height.
   int GetSize() const;

@@ -3,6 +3,7 @@
 
 #include "system/Exceptions.h"
 #include "system/Math.h"
+#include "system/ValueLimits.h"
 
 #include <QColor>
 #include <QFont>
@@ -78,6 +79,8 @@ void TFont::SetName(const String& value) {
 }
 
 void TFont::SetHeight(int value) {
+  // Either sign kept to the font range: negating it cannot overflow, and text in it stays cheap.
+  value = ClampExtent(value, kMaxFontHeight);
   if (value == FHeight) return;
   FHeight = value;
   Changed();
@@ -85,7 +88,7 @@ void TFont::SetHeight(int value) {
 
 int TFont::GetSize() const { return -MulDiv(FHeight, 72, ScreenPixelsPerInch); }
 
-void TFont::SetSize(int value) { SetHeight(-MulDiv(value, ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int value) { SetHeight(-MulDiv(ClampExtent(value, kMaxFontHeight), ScreenPixelsPerInch, 72)); }
 
 void TFont::SetColor(TColor value) {
   if (value == FColor) return;

@@ -1,8 +1,13 @@
 // A window's kept pixels, scrolled vertically by moving where its rows start in a taller buffer.
 #include "ui/KeptImage.h"
 
+#include "system/ValueLimits.h"
+
 #include <QColor>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <cassert>
@@ -72,29 +77,43 @@ TColumnSpans ColumnsBeside(const QRect& inside, int width, const QRect& covered)
 
 }  // namespace
 
-void TKeptImage::Resize(const QSize& size, const QColor& fill) {
-  if (size.isEmpty()) {
+QSize MaxWindowSize() {
+  // Without a screen (none attached yet), one of a usual size.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize shown = screen != nullptr ? screen->virtualSize() : QSize(1920, 1080);
+  return QSize(shown.width() * kMaxWindowScreens, shown.height() * kMaxWindowScreens);
+}
+
+void TKeptImage::Resize(const QRect& area, const QColor& fill) {
+  if (area.isEmpty()) {
     Reset();
     return;
   }
   // One window height until the first vertical move: most windows never scroll.
   FView = QImage();
-  FStore = QImage(size, kFormat);
+  FStore = QImage(area.size(), kFormat);
   FStore.fill(fill);
   FFill = fill;
-  ViewAt(0, size.height());
+  FArea = area;
+  ViewAt(0, area.height());
 }
 
 void TKeptImage::Reset() {
   FView = QImage();
   FStore = QImage();
+  FArea = QRect();
   FTop = 0;
   FCovered = QRect();
 }
 
+void TKeptImage::BeginPaint(QPainter& painter) {
+  painter.begin(&FView);
+  painter.translate(-FArea.topLeft());
+}
+
 void TKeptImage::Cover(const QRect& part) {
   FCovered = part;
-  const QRect inside = part & FView.rect();
+  const QRect inside = part.translated(-FArea.topLeft()) & FView.rect();
   if (inside.isEmpty()) return;
   // Through the bits, not a painter: an outside painter may be open on the image.
   const QRgb fill = FFill.rgb();
@@ -113,8 +132,9 @@ void TKeptImage::ViewAt(int top, int height) {
 
 void TKeptImage::Move(const QRect& area, int dx, int dy) {
   if (FView.isNull() || (dx == 0 && dy == 0)) return;
-  if (dx == 0 && MoveStart(area, dy)) return;
-  MoveImageRect(FView, area, dx, dy);
+  const QRect inImage = area.translated(-FArea.topLeft()) & FView.rect();
+  if (dx == 0 && MoveStart(inImage, dy)) return;
+  MoveImageRect(FView, inImage, dx, dy);
 }
 
 // A vertical move done by starting the window's rows |dy| rows further up or down the buffer:
@@ -147,7 +167,7 @@ bool TKeptImage::MoveStart(const QRect& area, int dy) {
   }
   const int oldTop = FTop, newTop = FTop - dy;
   const QRect moved = inside.translated(0, dy) & inside;
-  const TColumnSpans beside = ColumnsBeside(inside, width, FCovered);
+  const TColumnSpans beside = ColumnsBeside(inside, width, FCovered.translated(-FArea.topLeft()));
   auto keepRow = [&](int y) {
     uchar* to = bits + qsizetype(newTop + y) * stride;
     const uchar* from = bits + qsizetype(oldTop + y) * stride;

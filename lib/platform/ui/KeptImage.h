@@ -5,18 +5,29 @@
 #include <QImage>
 #include <QRect>
 
-/// A window's kept pixels. From its first vertical scroll on they live in a buffer a few times the
-/// window's height, so that a vertical scroll moves where the window's rows start instead of
-/// moving the rows: the screen's own copy is moved by Qt, and one full copy of the pixels per
-/// scroll is enough.
+class QPainter;
+
+/// The most pixels a window has in each direction: kMaxWindowScreens times the screen's (all
+/// screens together). A window of its own is never made larger, and a window control keeps no
+/// more of its pixels than that.
+QSize MaxWindowSize();
+
+/// A window's kept pixels: those of its area Area() (window coordinates), which is the whole
+/// window unless it is larger than can be shown. From its first vertical scroll on they live in
+/// a buffer a few times the area's height, so that a vertical scroll moves where the rows start
+/// instead of moving the rows: the screen's own copy is moved by Qt, and one full copy of the
+/// pixels per scroll is enough. Every rectangle given is in window coordinates.
 class TKeptImage {
 public:
-  /// The window's pixels, paintable; valid until the next Resize, Reset or Move.
+  /// The pixels of Area(); valid until the next Resize, Reset or Move. Its pixel (0, 0) is the
+  /// window's Area().topLeft().
   QImage& Image() { return FView; }
+  /// Opens `painter` on the pixels, painting in window coordinates.
+  void BeginPaint(QPainter& painter);
   bool IsNull() const { return FView.isNull(); }
-  QSize Size() const { return FView.size(); }
-  /// New pixels of `size`, all of colour `fill`.
-  void Resize(const QSize& size, const QColor& fill);
+  QRect Area() const { return FView.isNull() ? QRect() : FArea; }
+  /// New pixels for `area`, all of colour `fill`.
+  void Resize(const QRect& area, const QColor& fill);
   void Reset();
   /// Moves the pixels of `area` by (dx, dy) inside the image; what would come from outside
   /// `area`, and everything outside it, stays as it was (the caller repaints it), except in
@@ -34,6 +45,7 @@ private:
 
   QImage FStore;  // the buffer; FView is FStore's rows from FTop on
   QImage FView;
+  QRect FArea;
   int FTop = 0;
   QColor FFill;
   QRect FCovered;

@@ -6,6 +6,7 @@
 
 #include "classes/ClassRegistry.h"
 #include "classes/PropertyRegistry.h"
+#include "system/ValueLimits.h"
 #include "ui/Messages.h"
 
 #include <algorithm>
@@ -31,8 +32,10 @@ int TControlScrollBar::ControlExtent() const {
 
 int TControlScrollBar::MaxPosition() const { return std::max(0, FRange - ControlExtent()); }
 
+void TControlScrollBar::SetIncrement(int value) { FIncrement = std::clamp(value, 1, kMaxControlExtent); }
+
 void TControlScrollBar::SetRange(int value) {
-  FRange = std::max(0, value);
+  FRange = std::clamp(value, 0, kMaxControlExtent);
   Update();
 }
 

@@ -29,7 +29,8 @@ public:
   void Assign(TPersistent* source) override;
   bool IsHorizontal() const { return FHorizontal; }
   int GetIncrement() const { return FIncrement; }
-  void SetIncrement(int value) { FIncrement = value > 0 ? value : 1; }
+  /// Kept between 1 and the widget limit, as Range is below it: no step overflows.
+  void SetIncrement(int value);
   int GetPosition() const { return FPosition; }
   /// Scrolls the content to the position (kept between 0 and the part that does not fit).
   void SetPosition(int value);

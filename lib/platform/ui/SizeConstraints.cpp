@@ -1,5 +1,6 @@
 // TSizeConstraints: the limits of a control's size that its SetBounds keeps to.
 #include "system/Math.h"
+#include "system/ValueLimits.h"
 #include "ui/Controls.h"
 
 #include <algorithm>
@@ -26,8 +27,8 @@ int TSizeConstraints::Constrain(int extent, int minimum, int maximum) {
 }
 
 void TSizeConstraints::SetAxis(int& minimum, int& maximum, int newMinimum, int newMaximum) {
-  newMinimum = std::max(newMinimum, 0);
-  newMaximum = std::max(newMaximum, 0);
+  newMinimum = std::clamp(newMinimum, 0, kMaxControlExtent);
+  newMaximum = std::clamp(newMaximum, 0, kMaxControlExtent);
   if (newMinimum == minimum && newMaximum == maximum) return;
   if (newMinimum != minimum && newMaximum > 0 && newMinimum > newMaximum) newMaximum = newMinimum;
   else if (newMaximum != maximum && newMaximum > 0 && newMaximum < newMinimum) newMinimum = newMaximum;
@@ -43,10 +44,10 @@ void TSizeConstraints::SetMinWidth(int value) { SetAxis(FMinWidth, FMaxWidth, va
 
 void TSizeConstraints::Scale(int m, int d) {
   if (m == d || d == 0) return;
-  FMaxHeight = std::max(MulDiv(FMaxHeight, m, d), 0);
-  FMaxWidth = std::max(MulDiv(FMaxWidth, m, d), 0);
-  FMinHeight = std::max(MulDiv(FMinHeight, m, d), 0);
-  FMinWidth = std::max(MulDiv(FMinWidth, m, d), 0);
+  FMaxHeight = std::max(ScaleExtent(FMaxHeight, m, d), 0);
+  FMaxWidth = std::max(ScaleExtent(FMaxWidth, m, d), 0);
+  FMinHeight = std::max(ScaleExtent(FMinHeight, m, d), 0);
+  FMinWidth = std::max(ScaleExtent(FMinWidth, m, d), 0);
 }
 
 void TSizeConstraints::Change() {

@@ -5,6 +5,7 @@
 #include "system/ScopeGuard.h"
 #include "ui/DragDropEvents.h"
 #include "ui/Forms.h"
+#include "ui/KeptImage.h"
 #include "ui/KeyMap.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
@@ -516,15 +517,16 @@ std::vector<QRegion> SeparateParts(const QRegion& dirty) {
 
 // A few parts one by one: a clip of several parts makes the painter build a mask of the whole
 // window first, which costs more than copying a few small parts.
-void ShowKeptPixels(QPainter& wp, const QImage& kept, const QRegion& parts) {
+void ShowKeptPixels(QPainter& wp, TKeptImage& kept, const QRegion& parts) {
+  const QPoint at = kept.Area().topLeft();
   if (parts.rectCount() > 4) {
     wp.setClipRegion(parts);
-    wp.drawImage(0, 0, kept);
+    wp.drawImage(at, kept.Image());
     return;
   }
   for (const QRect& part : parts) {
     wp.setClipRect(part);
-    wp.drawImage(0, 0, kept);
+    wp.drawImage(at, kept.Image());
   }
 }
 
@@ -543,12 +545,12 @@ void PaintSelf(TWinControl* c, QWidget* w, QPaintEvent* e) {
   const QRegion& shown = e->region();
   QRegion dirtyAll, keptShown;
   auto* host = dynamic_cast<THost<QWidget>*>(w);
-  if (QImage* kept = host && host->PaintsOnScreen() ? c->TakeStraightPaint(shown, dirtyAll, keptShown) : nullptr) {
+  if (TKeptImage* kept = host && host->PaintsOnScreen() ? c->TakeStraightPaint(shown, dirtyAll, keptShown) : nullptr) {
     QPainter wp(w);
     if (TWidgetBridge::PaintParts(c, wp, dirtyAll)) ShowKeptPixels(wp, *kept, keptShown);
     return;
   }
-  QImage& back = c->KeptPixelsForPaint(dirtyAll, shown);
+  TKeptImage& back = c->KeptPixelsForPaint(dirtyAll, shown);
   if (!TWidgetBridge::PaintParts(c, back, dirtyAll)) return;
   QPainter wp(w);
   ShowKeptPixels(wp, back, shown);
@@ -598,10 +600,12 @@ void RaiseWindow(QWidget* w) {
 
 bool TWidgetBridge::InPaint() { return g_paintDepth > 0; }
 
-bool TWidgetBridge::PaintParts(TWinControl* c, QPaintDevice& device, const QRegion& parts) {
-  if (parts.isEmpty()) return true;
-  QPainter p(&device);
-  return PaintParts(c, p, parts);
+bool TWidgetBridge::PaintParts(TWinControl* c, TKeptImage& kept, const QRegion& parts) {
+  const QRegion held = parts.intersected(kept.Area());
+  if (held.isEmpty()) return true;
+  QPainter p;
+  kept.BeginPaint(p);
+  return PaintParts(c, p, held);
 }
 
 bool TWidgetBridge::PaintParts(TWinControl* c, QPainter& p, const QRegion& parts) {

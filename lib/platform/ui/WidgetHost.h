@@ -13,6 +13,7 @@
 #include <functional>
 
 class QPainter;
+class TKeptImage;
 class TWinControl;
 
 class TWidgetBridge {
@@ -23,10 +24,10 @@ public:
   /// True while a paint event of a self-painting control runs.
   static bool InPaint();
   /// Runs the paint of self-painting `control` (WM_PAINT) over `parts` (the widget's
-  /// coordinates) onto `device` (its kept pixels).
+  /// coordinates) into `kept` (its kept pixels), as far as they hold them.
   /// Returns false when the paint threw (the application has shown the error).
-  static bool PaintParts(TWinControl* control, QPaintDevice& device, const QRegion& parts);
-  /// The same with a painter open on the device; its state is as it was afterwards.
+  static bool PaintParts(TWinControl* control, TKeptImage& kept, const QRegion& parts);
+  /// The same with a painter open on the widget's pixels; its state is as it was afterwards.
   static bool PaintParts(TWinControl* control, QPainter& painter, const QRegion& parts);
 
 private:

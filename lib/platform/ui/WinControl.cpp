@@ -29,6 +29,20 @@ namespace {
 // Where a widget stands in its top-level window, whose pixels for the screen hold its own.
 QPoint PlaceInWindow(const QWidget* w) { return w->mapTo(w->window(), QPoint(0, 0)); }
 
+// The part of widget `w` whose pixels are kept: all of it, unless it is larger than a window
+// can be; then the part inside its top-level window, which is all of it that can show. A window
+// of its own is never larger (UpdateWidgetGeometry).
+QRect KeptArea(const QWidget* w) {
+  const QRect whole = w->rect();
+  const QSize most = MaxWindowSize();
+  if (whole.width() <= most.width() && whole.height() <= most.height()) return whole;
+  const QRect inWindow = QRect(-PlaceInWindow(w), w->window()->size()) & whole;
+  return QRect(inWindow.topLeft(), inWindow.size().boundedTo(most));
+}
+
+// The size of a window of its own for bounds of `width` x `height`.
+QSize WindowSize(int width, int height) { return QSize(width, height).boundedTo(MaxWindowSize()); }
+
 }  // namespace
 
 struct TWinControl::Private {
@@ -376,8 +390,9 @@ void TWinControl::UpdateWidgetGeometry() {
     FImpl->ApplyingGeometry = true;
     // A window of fixed size (single border) takes the new size as its fixed size: the user
     // still cannot resize it, and the old size no longer holds it to the old bounds.
-    if (FWidget->minimumSize() == FWidget->maximumSize()) FWidget->setFixedSize(FWidth, FHeight);
-    FWidget->resize(FWidth, FHeight);
+    const QSize size = WindowSize(FWidth, FHeight);
+    if (FWidget->minimumSize() == FWidget->maximumSize()) FWidget->setFixedSize(size);
+    FWidget->resize(size);
     FWidget->move(FLeft, FTop);
     FImpl->ApplyingGeometry = false;
   } else {
@@ -415,8 +430,8 @@ TPoint TWinControl::GetClientOrigin() const {
   return Point(p.X + FLeft + NonClientLeft(), p.Y + FTop + NonClientTop());
 }
 
-void TWinControl::SetClientWidth(int value) { SetWidth(value + FWidth - GetClientRect().Right); }
-void TWinControl::SetClientHeight(int value) { SetHeight(value + FHeight - GetClientRect().Bottom); }
+void TWinControl::SetClientWidth(int value) { SetWidth(SizeForClient(value, FWidth, GetClientRect().Right)); }
+void TWinControl::SetClientHeight(int value) { SetHeight(SizeForClient(value, FHeight, GetClientRect().Bottom)); }
 
 void TWinControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   TControl::SetBounds(aLeft, aTop, aWidth, aHeight);
@@ -753,14 +768,16 @@ QRect TWinControl::ClientAreaForBridge() const { return ClientRectToWidget(GetCl
 
 QImage& TWinControl::BackingImage(QRegion& dirty) {
   CatchUpKeptPixels();
-  return KeptPixelsForPaint(dirty, QRegion());
+  return KeptPixelsForPaint(dirty, QRegion()).Image();
 }
 
-QImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
-  QSize size = FWidget ? FWidget->size() : QSize(0, 0);
-  if (FImpl->Backing.Size() != size) {
-    FImpl->Backing.Resize(size, ColorToQColor(FColor));
-    FImpl->Dirty = QRegion(QRect(QPoint(0, 0), size));
+QRect TWinControl::KeptPixelsArea() const { return FWidget ? KeptArea(FWidget) : QRect(); }
+
+TKeptImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
+  const QRect area = KeptPixelsArea();
+  if (FImpl->Backing.Area() != area) {
+    FImpl->Backing.Resize(area, ColorToQColor(FColor));
+    FImpl->Dirty = QRegion(area);
     FImpl->Stale = QRegion();
   }
   // Parts behind the screen that the paint shows are painted with it; all of them once the
@@ -771,15 +788,15 @@ QImage& TWinControl::KeptPixelsForPaint(QRegion& dirty, const QRegion& shown) {
   FImpl->Dirty = QRegion();
   FImpl->Late = QRegion();
   FImpl->Stale -= behind;
-  return FImpl->Backing.Image();
+  return FImpl->Backing;
 }
 
 // Only when the paint shows every invalidated part (one it does not show is painted into the
 // kept pixels, as it would be painted only again when it shows), and the kept pixels of every
 // other part it shows are right: the paint shows them as they are. Kept pixels changed outside a
 // paint wait for the copy as well.
-QImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept) {
-  if (!FWidget || FImpl->Outside || FImpl->Backing.Size() != FWidget->size() || !FImpl->Late.isEmpty() ||
+TKeptImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRegion& kept) {
+  if (!FWidget || FImpl->Outside || FImpl->Backing.Area() != KeptArea(FWidget) || !FImpl->Late.isEmpty() ||
       FImpl->Dirty.isEmpty() || !FImpl->Dirty.subtracted(shown).isEmpty())
     return nullptr;
   QRegion rest = shown.subtracted(FImpl->Dirty);
@@ -793,14 +810,14 @@ QImage* TWinControl::TakeStraightPaint(const QRegion& shown, QRegion& dirty, QRe
   kept = std::move(rest);
   FImpl->Stale += dirty;
   FImpl->Dirty = QRegion();
-  return &FImpl->Backing.Image();
+  return &FImpl->Backing;
 }
 
 // The parts whose kept pixels fell behind the screen get the pixels the screen shows there,
 // from the window's pixels for the screen; parts those do not hold (under a child window, out
 // of sight) are painted into the kept pixels.
 void TWinControl::CatchUpKeptPixels() {
-  if (FImpl->Stale.isEmpty() || !FWidget || FImpl->Backing.Size() != FWidget->size()) return;
+  if (FImpl->Stale.isEmpty() || !FWidget || FImpl->Backing.Area() != KeptArea(FWidget)) return;
   QRegion stale = std::exchange(FImpl->Stale, QRegion());
   stale -= CopyShownPixels(stale);
   if (stale.isEmpty()) return;
@@ -808,7 +825,7 @@ void TWinControl::CatchUpKeptPixels() {
   // line): the paint leaves the canvas as it found it.
   auto* self = dynamic_cast<TCustomControl*>(this);
   const int saved = self ? self->GetCanvas()->SaveDC() : 0;
-  TWidgetBridge::PaintParts(this, FImpl->Backing.Image(), stale);
+  TWidgetBridge::PaintParts(this, FImpl->Backing, stale);
   if (self) self->GetCanvas()->RestoreDC(saved);
   // The paint drew what the window holds now, which may have changed since the screen got those
   // parts (a new text whose repaint is still to come): the screen shows the kept pixels again,
@@ -835,7 +852,8 @@ QRegion TWinControl::CopyShownPixels(const QRegion& parts) {
     if (child && child->isVisible() && !child->isWindow()) own -= child->geometry();
   }
   if (own.isEmpty()) return own;
-  QPainter p(&FImpl->Backing.Image());
+  QPainter p;
+  FImpl->Backing.BeginPaint(p);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : own) p.drawImage(r.topLeft(), screen, r.translated(at));
   return own;
@@ -851,14 +869,15 @@ void TWinControl::TranslateToClient(QPainter& p) const {
 QPainter* TWinControl::BeginOutsidePaint() {
   if (!FWidget || !dynamic_cast<THost<QWidget>*>(FWidget)) return nullptr;
   if (FImpl->Outside) return FImpl->Outside.get();
-  if (FImpl->Backing.Size() != FWidget->size()) {
+  if (FImpl->Backing.Area() != KeptArea(FWidget)) {
     // Nothing was painted yet: paint first so that the drawing lands on real pixels.
     QRegion dirty;
     BackingImage(dirty);
     FImpl->Dirty = dirty;
   }
   CatchUpKeptPixels();
-  FImpl->Outside = std::make_unique<QPainter>(&FImpl->Backing.Image());
+  FImpl->Outside = std::make_unique<QPainter>();
+  FImpl->Backing.BeginPaint(*FImpl->Outside);
   TranslateToClient(*FImpl->Outside);
   FImpl->Late = QRegion(FWidget->rect());
   FWidget->update();
@@ -870,6 +889,11 @@ void TWinControl::EndOutsidePaint() {
   if (auto* cc = dynamic_cast<TCustomControl*>(this)) cc->GetCanvas()->ReleasePainter();
   FImpl->Outside->end();
   FImpl->Outside.reset();
+}
+
+TSize TControlCanvas::DeviceSize() const {
+  const QWidget* w = Painter() != nullptr ? FControl->WidgetIfAllocated() : nullptr;
+  return w != nullptr ? Size(w->width(), w->height()) : TCanvas::DeviceSize();
 }
 
 void TControlCanvas::RequirePainter() {
@@ -955,6 +979,13 @@ void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TR
     FImpl->Dirty += pending.translated(dx, dy).intersected(q);
   }
   if (invalidate) FImpl->Dirty += uncoveredPart;
+  // Pixels that come into the kept part from beyond it (a window larger than can show) were
+  // not there to move, on the screen either: they are painted.
+  const QRect keptPart = q & FImpl->Backing.Area();
+  QRegion beyond;
+  if (!FImpl->Backing.IsNull() && keptPart != q)
+    beyond = QRegion(keptPart).subtracted(QRegion(keptPart.translated(dx, dy))).subtracted(uncoveredPart);
+  FImpl->Dirty += beyond;
   if (FImpl->Backing.IsNull())
     FImpl->Dirty += q;
   else
@@ -965,6 +996,7 @@ void TWinControl::ScrollWindow(int dx, int dy, const TRect* scrollRect, const TR
     FWidget->scroll(dx, dy, q);
   else
     FWidget->update(q);
+  if (!beyond.isEmpty()) FWidget->update(beyond);
 }
 
 void TWinControl::PaintControls(TCanvas* aCanvas, TControl* first) {
@@ -1028,13 +1060,13 @@ void TWinControl::WindowGeometryChanged() {
   if (!FWidget || !FWidget->isWindow() || FImpl->ApplyingGeometry) return;
   // The frame's place, as UpdateWidgetGeometry sets it, and the inside's size.
   const QRect g(FWidget->pos(), FWidget->size());
-  if (g.x() == FLeft && g.y() == FTop && g.width() == FWidth && g.height() == FHeight) return;
-  const bool resized = g.width() != FWidth || g.height() != FHeight;
+  // A size larger than a window can be stays as set while the window keeps the size it got.
+  const bool resized = g.size() != WindowSize(FWidth, FHeight);
   FLeft = g.x();
   FTop = g.y();
+  if (!resized) return;
   FWidth = g.width();
   FHeight = g.height();
-  if (!resized) return;
   UpdateScrollBarGeometry();
   TRect cr = GetClientRect();
   Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cr.Right, cr.Bottom));

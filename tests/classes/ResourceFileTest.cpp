@@ -1,0 +1,74 @@
+// Form resource files: a regular file up to the size limit is read; a device, a FIFO or a file
+// past the limit is refused with the open error that names it and why, before anything is read.
+#include "classes/FormResource.h"
+
+#include "TestComponents.h"
+#include "system/Exceptions.h"
+#include "system/ValueLimits.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+class ResourceFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    ASSERT_TRUE(FDir.isValid());
+  }
+  String Path(const char* name) const { return FDir.filePath(QString::fromLatin1(name)); }
+  // A file of `size` bytes that starts with `text`; the rest is a hole, so a large one costs
+  // no disk.
+  static void MakeFile(const String& path, const QByteArray& text, qint64 size) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(text), text.size());
+    ASSERT_TRUE(f.resize(size));
+  }
+  QTemporaryDir FDir;
+};
+
+const QByteArray kSmallForm = "object Form1: TTestForm\n  Caption = 'Main'\nend\n";
+
+TEST_F(ResourceFileTest, ARegularFileUpToTheLimitIsRead) {
+  // Control characters count as blanks in form text: the hole after the form is read past.
+  for (qint64 size : {qint64(kSmallForm.size()), qint64(kMaxResourceFileBytes)}) {
+    SCOPED_TRACE(size);
+    MakeFile(Path("form.txt"), kSmallForm, size);
+    std::unique_ptr<TComponent> root(ReadComponentResFile(Path("form.txt"), nullptr));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), QStringLiteral("Form1"));
+  }
+}
+
+TEST_F(ResourceFileTest, ADeviceAFifoOrAFilePastTheLimitIsRefusedUnread) {
+  MakeFile(Path("past-limit.txt"), kSmallForm, kMaxResourceFileBytes + 1);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0600), 0);
+  const struct {
+    String FileName;
+    const char* Reason;
+  } cases[] = {
+      {QStringLiteral("/dev/zero"), "это не обычный файл, а устройство"},
+      {Path("pipe.txt"), "это не обычный файл, а именованный канал (FIFO)"},
+      {Path("past-limit.txt"), "файл больше 67108864 байт"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FileName.toStdString());
+    try {
+      ReadComponentResFile(c.FileName, nullptr);
+      FAIL() << "read";
+    } catch (const EFOpenError& e) {
+      EXPECT_TRUE(e.GetMessage().startsWith(QStringLiteral("Cannot open file ") + c.FileName + QStringLiteral(". ")))
+          << e.what();
+      EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(c.Reason))) << e.what();
+    }
+  }
+}
+
+}  // namespace
