@@ -220,13 +220,19 @@ bool TFMain::MayWrite(TWriteScope scope) {
 
 void TFMain::SetStatusText(int panel, const String& text) {
   assert(panel >= 0 && panel < StatusBar1->GetPanels()->GetCount());
-  TStatusPanels* panels = StatusBar1->GetPanels();
-  panels->GetItem(panel)->SetText(text);
-  if (panel == 0)
-    return;
+  StatusBar1->GetPanels()->GetItem(panel)->SetText(text);
+  // A tick's requests clear panels 1 and 2 for their tries and the tick sets them again: the hint
+  // follows the texts a tick leaves, once it is over, and does not come and go with each request
+  // (the hint asked for meanwhile would find none).
+  if (panel != 0 && !FInTick)
+    ShowStatusMessagesInHint();
+}
+
+void TFMain::ShowStatusMessagesInHint() {
   // Some messages are longer than their panels (the meter constant's in panel 2, a checksum
   // failure in the counter's panel): the bar's hint shows the messages whole. The operation under
   // way and the cycle counter, which change at every tick, stay out of it.
+  TStatusPanels* panels = StatusBar1->GetPanels();
   QStringList messages;
   for (int i = 1; i < panels->GetCount(); ++i)
     messages << panels->GetItem(i)->GetText();

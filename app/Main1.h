@@ -170,6 +170,8 @@ private:
   bool ReadSetpointBlock();
   bool ReadMonitorRam();
   void StopCycleOnError(const String& reason);
+  // The status bar's hint: the messages of panels 1 to 4 whole, the cycle counter left out.
+  void ShowStatusMessagesInHint();
   bool WriteSetpoints(bool emergencyStop);
   void SetSetpointColumnsColor(TColor color);
 

@@ -176,7 +176,10 @@ void TFMain::Timer1Timer(TObject*) {
   if (FInTick)
     return;
   FInTick = true;
-  auto leave = Finally([&] { FInTick = false; });
+  auto leave = Finally([&] {
+    FInTick = false;
+    ShowStatusMessagesInHint();
+  });
   try {
     RunTick();
   } catch (const EProgramExit&) {

@@ -353,6 +353,47 @@ TEST_F(CycleTest, MeterConstantZeroIsShownAndTheTickGoesOn) {
   EXPECT_EQ(FForm->StatusBar1->GetHint().toStdString(), "  Коэффициент счетчика эл. энергии = 0");
 }
 
+// The hint asked for while a tick waits for the station (the mouse resting on the bar) finds the
+// texts the last tick left, whole: the requests' clearing of panels 1 and 2 for their tries does
+// not take it away. Answered ticks and silent ones alike; a tick that changes the texts changes
+// the hint once it is over.
+TEST_F(CycleTest, TheBarsHintHoldsTheLastTicksTextsThroughTheWaitsOfTheNext) {
+  Open();
+  FForm->MeterConstant = 0;
+  Tick();
+  std::vector<std::pair<bool, std::string>> hints;  // the bar's hint as each frame goes out
+  FStation->OnFrame = [&] {
+    hints.emplace_back(FForm->StatusBar1->GetShowHint(), FForm->StatusBar1->GetHint().toStdString());
+  };
+  const std::string meter = "  Коэффициент счетчика эл. энергии = 0";
+  const std::string eepromLost = "Ошибка чтения EEPROM";
+  struct TCase {
+    const char* Name;
+    unsigned Spoiled;
+    std::string During;  // the hint while the tick waits
+    std::string After;   // once it is over
+  };
+  const TCase cases[] = {
+      {"answered", 0, meter, meter},
+      {"the first silent tick", TFrozenStation::Command(4), meter, eepromLost},
+      {"silent", TFrozenStation::Command(4), eepromLost, eepromLost},
+      {"answered again", 0, eepromLost, meter},
+  };
+  for (const TCase& c : cases) {
+    FStation->SpoiledCommands = c.Spoiled;
+    hints.clear();
+    Tick();
+    ASSERT_FALSE(hints.empty()) << c.Name;
+    for (const auto& [shown, hint] : hints) {
+      EXPECT_TRUE(shown) << c.Name;
+      EXPECT_EQ(hint, c.During) << c.Name;
+    }
+    EXPECT_TRUE(FForm->StatusBar1->GetShowHint()) << c.Name;
+    EXPECT_EQ(FForm->StatusBar1->GetHint().toStdString(), c.After) << c.Name;
+  }
+  FStation->OnFrame = nullptr;
+}
+
 // An error the cycle does not expect (here a form resource that lost the SS column) stops the
 // timer and shows one box; a timer event arriving while that box is up starts no second tick.
 TEST_F(CycleTest, UnexpectedErrorStopsPollingWithOneBoxAndTheCycleIsNotReentered) {

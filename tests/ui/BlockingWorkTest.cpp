@@ -35,6 +35,7 @@ public:
   std::atomic<int> Paints{0};
   std::atomic<int> Posted{0};
   std::atomic<int> WindowTicks{0};
+  int PostedAtFirstWindowTick = -1;
   void Dispatch(TMessage& m) override {
     if (m.Msg == WM_PRIVATE_A) {
       ++Posted;
@@ -45,7 +46,9 @@ public:
 
 protected:
   void Paint() override { ++Paints; }
-  void WMTimer(TWMTimer&) override { ++WindowTicks; }
+  void WMTimer(TWMTimer&) override {
+    if (WindowTicks++ == 0) PostedAtFirstWindowTick = Posted;
+  }
 };
 
 // Waits on the worker until held() holds (a generous bound for a loaded machine, not a timing).
@@ -194,6 +197,32 @@ TEST_P(BlockingWorkTest, ATickThatWaitsNeverRunsInsideItself) {
   EXPECT_TRUE(SpinUntil([&] { return ticks >= 5; }));
   timer.SetEnabled(false);
   EXPECT_EQ(deepest, 1);
+}
+
+// A timer that fell due while another one's tick waited (a window's SetTimer during a TTimer's
+// tick) does not tick before what waited meanwhile: a message posted during the tick, after that
+// timer fell due, is handled first, as a timer message comes only once no other message waits.
+// (The input left queued comes first as well: tests/ui/gui shows it with real input.)
+TEST_P(BlockingWorkTest, WhatWaitedWhileATickRanComesBeforeATimerDueMeanwhile) {
+  TTimer timer(nullptr);
+  timer.SetInterval(1);
+  bool ticked = false;
+  timer.OnTimer = [&](TObject*) {
+    timer.SetEnabled(false);
+    SetTimer(Control, 7, 1);
+    // The message is posted by a timer of the library, long after the window's timer fell due,
+    // and has reached the event loop (which holds it) before the work ends.
+    std::atomic<bool> posted{false};
+    QTimer::singleShot(30, [&] {
+      PostMessage(Control, WM_PRIVATE_A, 0, 0);
+      QTimer::singleShot(0, [&] { posted = true; });
+    });
+    GetParam().Run([&] { GetParam().WaitInside([&] { return posted.load(); }); });
+    ticked = true;
+  };
+  ASSERT_TRUE(SpinUntil([&] { return ticked && Control->WindowTicks > 0; }));
+  KillTimer(Control, 7);
+  EXPECT_EQ(Control->PostedAtFirstWindowTick, 1);
 }
 
 TEST_P(BlockingWorkTest, AnExceptionOfTheWorkComesOutToTheCaller) {

@@ -250,8 +250,9 @@ static TRect HintRectOnScreen(const TRect& rect, const TRect& screen) {
 }
 
 void THintWindow::ActivateHint(const TRect& rect, const String& aHint) {
-  SetText(aHint);
+  // The window first: its caption is its text, the first hint's too.
   HandleNeeded();
+  SetText(aHint);
   const TRect placed = Screen ? HintRectOnScreen(rect, Screen->GetDesktopRect()) : rect;
   SetBounds(placed.Left, placed.Top, placed.Right - placed.Left, placed.Bottom - placed.Top);
   FVisible = true;

@@ -109,12 +109,53 @@ std::unordered_set<QObject*>& HeldObjects() {
   return held;
 }
 
+int g_depth = 0;
+// Depth of RunWaitingWork on the GUI thread: its waits serve the event loop.
+int g_waitingDepth = 0;
+// Whether waiting work has run since the event loop last ran outside it: works that a handler
+// runs back to back (the requests of a tick) are one chain, whose repaints wait together.
+bool g_chainOpen = false;
+
+// The passes of the event loop by which the gate after blocking work opens (see THold::EndWork).
+constexpr QEvent::Type kGatePassEvent = QEvent::Type(QEvent::User + 78);
+
+class TGatePass : public QEvent {
+public:
+  TGatePass(unsigned round, int pass) : QEvent(kGatePassEvent), Round(round), Pass(pass) {}
+  unsigned Round;
+  int Pass;
+};
+
 // Holds back the timer and posted events of the marked objects while blocking work runs, and
 // delivers them afterwards in their order; a timer that fired more than once is owed once.
+//
+// The user input that the work left queued comes before the program's timers: after the work
+// the timers stay held (a gate) until the event loop has made a pass of its own, which serves
+// that input, as a timer message comes only once no other message waits. Without the gate a
+// timer owed or due when a long handler ends (a tick that waited out a silent station) would
+// start the next long handler first, and the click made meanwhile would wait for ever.
 class THold : public QObject {
 public:
   // Whether the repaints the program's changes ask for wait (see ServeEventLoop).
   bool HoldsRepaints = false;
+
+  // From the first blocking work on.
+  void Watch() {
+    if (FWatching)
+      return;
+    QCoreApplication::instance()->installEventFilter(this);
+    FWatching = true;
+  }
+
+  // The outermost work is over: what is owed comes, but for the program's timers, which the gate
+  // holds. A posted event marks the pass of the event loop that runs next: posted events come
+  // first in a pass and the window system's input after them, so the input held so far has been
+  // served once a second marker arrives. Posting also wakes the loop, which then looks at the
+  // input the waits left queued. Work that begins meanwhile starts the count anew at its end.
+  void EndWork(bool keepRepaints) {
+    Deliver(keepRepaints, false);
+    QCoreApplication::postEvent(this, new TGatePass(++FRound, 1));
+  }
 
   // Lets the repaints held so far come in the next pass of the event loop, and no more are held;
   // the checks kept for them run first.
@@ -132,31 +173,30 @@ public:
     FOwed.erase(std::remove_if(FOwed.begin(), FOwed.end(), repaint), FOwed.end());
   }
 
-  // Delivers what is owed; the repaints stay owed while `keepRepaints` (until the chain of work
-  // is over or has run long).
-  void Deliver(bool keepRepaints) {
-    std::vector<TOwed> owed;
-    owed.swap(FOwed);
-    for (const TOwed& o : owed) {
-      if (!o.Receiver)
-        continue;
-      if (keepRepaints && o.Type == QEvent::UpdateRequest) {
-        FOwed.push_back(o);
-        continue;
-      }
-      if (o.Type == QEvent::Timer)
-        QCoreApplication::postEvent(o.Receiver, new QTimerEvent(o.TimerId));
-      else
-        QCoreApplication::postEvent(o.Receiver, new QEvent(o.Type));
-    }
-  }
-
   // Keeps a check to run right before the held repaints come.
   void KeepCheck(QObject* context, std::function<void()> check) { FChecks.push_back({context, std::move(check)}); }
 
 protected:
+  bool event(QEvent* e) override {
+    if (e->type() != kGatePassEvent)
+      return QObject::event(e);
+    const auto* pass = static_cast<const TGatePass*>(e);
+    // A marker of an earlier round, or one that a wait of later work serves: that work's end
+    // counts anew.
+    if (pass->Round != FRound || g_depth > 0)
+      return true;
+    if (pass->Pass == 1)
+      QCoreApplication::postEvent(this, new TGatePass(FRound, 2));
+    else
+      OpenGate();
+    return true;
+  }
+
   bool eventFilter(QObject* receiver, QEvent* e) override {
     const QEvent::Type type = e->type();
+    // Between the work and the opening of the gate only the program's timers are held.
+    if (g_depth == 0)
+      return type == QEvent::Timer && OweTimer(receiver, static_cast<QTimerEvent*>(e));
     // A window activated meanwhile (by the window system) runs its form's OnActivate afterwards.
     if (type == QEvent::WindowActivate && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) {
       FOwed.push_back({receiver, type, 0});
@@ -164,19 +204,12 @@ protected:
     }
     if (type == QEvent::UpdateRequest)
       return HoldRepaint(receiver);
-    if (type != QEvent::Timer && type < QEvent::User)
+    if (type == QEvent::Timer)
+      return OweTimer(receiver, static_cast<QTimerEvent*>(e));
+    if (type < QEvent::User || !HeldObjects().count(receiver))
       return false;
-    if (!HeldObjects().count(receiver))
-      return false;
-    if (type == QEvent::Timer) {
-      const int id = static_cast<QTimerEvent*>(e)->timerId();
-      auto same = [&](const TOwed& o) { return o.Receiver == receiver && o.Type == type && o.TimerId == id; };
-      if (std::find_if(FOwed.begin(), FOwed.end(), same) == FOwed.end())
-        FOwed.push_back({receiver, type, id});
-    } else {
-      // A posted event stands for one queued message each: every one is owed.
-      FOwed.push_back({receiver, type, 0});
-    }
+    // A posted event stands for one queued message each: every one is owed.
+    FOwed.push_back({receiver, type, 0});
     return true;
   }
 
@@ -191,11 +224,50 @@ private:
     std::function<void()> Run;
   };
 
+  // A timer of the program is owed once, however often it falls due.
+  bool OweTimer(QObject* receiver, const QTimerEvent* e) {
+    if (!HeldObjects().count(receiver))
+      return false;
+    const int id = e->timerId();
+    auto same = [&](const TOwed& o) { return o.Receiver == receiver && o.Type == QEvent::Timer && o.TimerId == id; };
+    if (std::find_if(FOwed.begin(), FOwed.end(), same) == FOwed.end())
+      FOwed.push_back({receiver, QEvent::Timer, id});
+    return true;
+  }
+
+  // Delivers what is owed; the repaints stay owed while `keepRepaints` (until the chain of work
+  // is over or has run long), the timers unless `timers`.
+  void Deliver(bool keepRepaints, bool timers) {
+    std::vector<TOwed> owed;
+    owed.swap(FOwed);
+    for (const TOwed& o : owed) {
+      if (!o.Receiver)
+        continue;
+      if ((keepRepaints && o.Type == QEvent::UpdateRequest) || (!timers && o.Type == QEvent::Timer)) {
+        FOwed.push_back(o);
+        continue;
+      }
+      if (o.Type == QEvent::Timer)
+        QCoreApplication::postEvent(o.Receiver, new QTimerEvent(o.TimerId));
+      else
+        QCoreApplication::postEvent(o.Receiver, new QEvent(o.Type));
+    }
+  }
+
+  // The loop has served the input the work left: the timers come, in their order.
+  void OpenGate() {
+    QCoreApplication::instance()->removeEventFilter(this);
+    FWatching = false;
+    Deliver(g_chainOpen && HoldsRepaints, true);
+  }
+
   // A window's repaint asked for while a pass of a wait serves the loop is owed, once a window.
   bool HoldRepaint(QObject* receiver);
 
   std::vector<TOwed> FOwed;
   std::vector<TCheck> FChecks;
+  bool FWatching = false;
+  unsigned FRound = 0;
 };
 
 THold& Hold() {
@@ -203,35 +275,24 @@ THold& Hold() {
   return *hold;
 }
 
-int g_depth = 0;
-// Depth of RunWaitingWork on the GUI thread: its waits serve the event loop.
-int g_waitingDepth = 0;
-// Whether waiting work has run since the event loop last ran outside it: works that a handler
-// runs back to back (the requests of a tick) are one chain, whose repaints wait together.
-bool g_chainOpen = false;
-
 bool OnGuiThread(QCoreApplication* app) {
   return app && QAbstractEventDispatcher::instance() && QThread::currentThread() == app->thread();
 }
 
-// Holds the program's events back from the first blocking work on and delivers them after the last.
+// Holds the program's events back from the first blocking work on and delivers them after the
+// last (the program's timers once the gate opens).
 class THoldScope {
 public:
-  explicit THoldScope(QCoreApplication* app) : FApp(app) {
+  THoldScope() {
     if (g_depth++ == 0)
-      FApp->installEventFilter(&Hold());
+      Hold().Watch();
   }
   ~THoldScope() {
-    if (--g_depth == 0) {
-      FApp->removeEventFilter(&Hold());
-      Hold().Deliver(g_chainOpen && Hold().HoldsRepaints);
-    }
+    if (--g_depth == 0)
+      Hold().EndWork(g_chainOpen && Hold().HoldsRepaints);
   }
   THoldScope(const THoldScope&) = delete;
   THoldScope& operator=(const THoldScope&) = delete;
-
-private:
-  QCoreApplication* FApp;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -393,7 +454,7 @@ void RunBlockingWork(const std::function<void()>& work) {
     return;
   }
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  THoldScope hold(app);
+  THoldScope hold;
   TJob job;
   job.Work = &work;
   job.Dispatcher = dispatcher;
@@ -419,7 +480,7 @@ void RunWaitingWork(const std::function<void()>& work) {
     ContinueChain();
     g_waitingSince = Clock::now();
   }
-  THoldScope hold(app);
+  THoldScope hold;
   ++g_waitingDepth;
   // Work run by a handler that a pass serves is work of its own: its repaints are its own affair.
   const bool inPass = std::exchange(g_inPass, false);

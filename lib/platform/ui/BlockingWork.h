@@ -6,8 +6,14 @@
 // handler is held back until the work is over and is then delivered in its order: user input
 // (mouse, keys, closing a window) stays queued by the window system, and the program's timers
 // (TTimer, a window's SetTimer), posted window messages and the activation of a window (a
-// form's OnActivate) are owed and come afterwards, a timer once however often it fell due. So a handler that runs blocking work keeps its synchronous contract: nothing of the
-// program runs inside it but painting.
+// form's OnActivate) are owed and come afterwards, a timer once however often it fell due. So a
+// handler that runs blocking work keeps its synchronous contract: nothing of the program runs
+// inside it but painting.
+//
+// After the work the user input it left queued comes before any timer of the program, as a timer
+// message comes only once no other message waits: those timers, owed or falling due, tick only
+// once the event loop has served that input. A click made while a tick waits for a silent station
+// is handled as soon as that tick is over, never after the next one.
 #pragma once
 
 #include <functional>
@@ -49,5 +55,6 @@ bool InBlockingWork();
 bool RunBeforeHeldRepaints(QObject* context, std::function<void()> check);
 
 // Marks an object whose timer events and posted events are held back during blocking work
-// (the program's timers and its posted-message queue).
+// (the program's timers and its posted-message queue); its timer events also wait after the work
+// for the user input held meanwhile.
 void HoldDuringBlockingWork(QObject* object);

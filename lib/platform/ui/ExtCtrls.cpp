@@ -11,7 +11,8 @@
 // ---- timer ----
 
 TTimer::TTimer(TComponent* aOwner) : TComponent(aOwner), FTimer(std::make_unique<QTimer>()) {
-  // A tick never runs inside a handler that waits for the line: it is owed until the wait ends.
+  // A tick never runs inside a handler that waits for the line: it is owed until the wait ends,
+  // and comes after the clicks and keys that came meanwhile.
   HoldDuringBlockingWork(FTimer.get());
   // A handler's exception goes to the application's exception handling, as a timer message's
   // does; out of a Qt slot it would end the program.

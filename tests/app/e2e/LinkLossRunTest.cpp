@@ -3,43 +3,9 @@
 // taken of it while the station stays silent (the window repaints during each request's wait),
 // and the text goes once the station answers again.
 #ifdef STATION_MONITOR_PATH
-#include "E2eSupport.h"
+#include "StatusBarSupport.h"
 
 using namespace e2e;
-
-namespace {
-
-// A picture of a rectangle of a window, as binary PPM pixels (empty when none came).
-std::vector<unsigned char> Picture(const TXServer& x, const std::string& window, const TControlRect& r,
-                                   const std::string& path) {
-  TWindowPicture picture = CropWindowPicture(x, window, r, path);
-  if (picture.Width != r.Width || picture.Height != r.Height)
-    return {};
-  return std::move(picture.Rgb);
-}
-
-// Pixels of text (dark on the bar's grey face).
-size_t TextPixels(const std::vector<unsigned char>& rgb) {
-  size_t dark = 0;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    dark += rgb[i] < 100 && rgb[i + 1] < 100 && rgb[i + 2] < 100 ? 1 : 0;
-  return dark;
-}
-
-// The inside of the main window's status panel 1, short of its bevel: the status bar lies along
-// the window's foot, its panels 150 pixels wide and 2 apart.
-TControlRect FailurePanel(const TXServer& x, const std::string& window) {
-  TControlRect bar;
-  EXPECT_TRUE(ControlRect(FormResource("FMain"), "StatusBar1", bar));
-  std::string geometry;
-  x.Xdotool({"getwindowgeometry", "--shell", window}, &geometry);
-  const size_t at = geometry.find("HEIGHT=");
-  EXPECT_NE(at, std::string::npos) << geometry;
-  const int height = at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 7);
-  return {152 + 2, height - bar.Height + 4, 150 - 4, bar.Height - 6};
-}
-
-}  // namespace
 
 TEST(LinkLossRun, APulledCableIsShownInEveryPictureUntilTheStationAnswersAgain) {
   TRunFolder folder;
@@ -51,7 +17,7 @@ TEST(LinkLossRun, APulledCableIsShownInEveryPictureUntilTheStationAnswersAgain) 
   ASSERT_FALSE(::testing::Test::HasFailure());
   const std::string main = WaitForPolling(folder, x, sim, monitor, kCaptionFullNoCode);
   ASSERT_FALSE(main.empty());
-  const TControlRect panel = FailurePanel(x, main);
+  const TControlRect panel = StatusPanel(x, main, 1);
   const std::string path = folder.Log("panel.ppm");
   std::vector<unsigned char> shown;
   ASSERT_TRUE(WaitFor(
