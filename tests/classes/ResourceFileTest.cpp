@@ -1,8 +1,7 @@
 // Form resource files: a regular file up to the size limit is read; a device, a FIFO or a file
 // past the limit is refused with the open error that names it and why, before anything is read.
-#include "classes/FormResource.h"
-
 #include "TestComponents.h"
+#include "classes/FormResource.h"
 #include "system/Exceptions.h"
 #include "system/ValueLimits.h"
 
@@ -10,9 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 

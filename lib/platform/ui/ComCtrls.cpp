@@ -2,7 +2,6 @@
 #include "ui/ComCtrls.h"
 
 #include "system/ValueLimits.h"
-
 #include "ui/BlockingWork.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
