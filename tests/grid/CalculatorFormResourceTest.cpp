@@ -6,6 +6,7 @@
 #include "classes/PropertyRegistry.h"
 #include "grid/edits/CalculatorEh.h"
 #include "system/Math.h"
+#include "system/ValueLimits.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Graphics.h"
 #include "ui/WinApi.h"
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -213,6 +217,56 @@ TEST(CalculatorFormResource, ReadingScalesAResourceMadeForAnotherResolution) {
     EXPECT_EQ(display->GetLeft() + display->GetWidth(), scaled(2 + 166)) << "the panel's children too";
     EXPECT_EQ(calc.GetClientWidth(), scaled(184)) << "it sizes itself to the scaled client area";
     EXPECT_EQ(calc.GetClientHeight(), scaled(127));
+  }
+}
+
+/// Shows the calculator on a form, sizes it and paints it.
+void ShowSizeAndPaint(TCalculatorEh* calc, TEditForm& f) {
+  calc->SetParent(f.Form.get());
+  calc->SetBounds(0, 0, 200, 150);
+  f.Show();
+  Settle();
+  calc->SetBounds(0, 0, 120, 90);
+  calc->Repaint();
+  Settle();
+  EXPECT_EQ(calc->GetClientWidth(), 120);
+}
+
+// A resource whose client size lies at the ends of int or at 2·10^9: the size is kept in the
+// range a window may have (nothing is left of it below 0), and the calculator sizes itself to it
+// and reads, shows, sizes and paints.
+TEST(CalculatorFormResource, AHugeClientSizeIsKeptInAWindowsRange) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (int value : {INT_MAX, INT_MIN, 2000000000}) {
+    SCOPED_TRACE(value);
+    const QByteArray v = QByteArray::number(value);
+    const String path =
+        WriteResource(dir, {{"ClientHeight = 127", "ClientHeight = " + v}, {"ClientWidth = 184", "ClientWidth = " + v}});
+    TEditForm f;
+    auto* calc = new TOtherFormCalculator(f.Form.get(), path);
+    const int expected = std::clamp(value, 0, kMaxControlExtent);
+    EXPECT_EQ(calc->GetClientWidth(), expected);
+    EXPECT_EQ(calc->GetClientHeight(), expected);
+    ShowSizeAndPaint(calc, f);
+  }
+}
+
+// A key placed at the ends of int or at 2·10^9 stays where a window's part may be, and the
+// calculator reads, shows, sizes and paints.
+TEST(CalculatorFormResource, AKeyPlacedFarOutKeepsACalculatorThatShows) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (int value : {INT_MAX, INT_MIN, 2000000000}) {
+    SCOPED_TRACE(value);
+    const String path =
+        WriteResource(dir, {{"Tag = 12\n    Left = 151", "Tag = 12\n    Left = " + QByteArray::number(value)}});
+    TEditForm f;
+    auto* calc = new TOtherFormCalculator(f.Form.get(), path);
+    auto* cancel = Part<TControl>(calc, "SpeedButton24");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_LE(std::abs(cancel->GetLeft()), kMaxControlExtent);
+    ShowSizeAndPaint(calc, f);
   }
 }
 

@@ -69,8 +69,6 @@ enum TCornerDrawPriorityEh { crpHorizontalDataPriorityEh, crpVerticalDataPriorit
 /// Options after construction: both fixed and data lines, range selection (value 31).
 constexpr TGridOptions DefaultGridOptionsEh{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                             goRangeSelect};
-/// Largest number of entries an extents list may hold.
-constexpr int MaxGridExtentCountEh = 134217725;
 /// Posted by a grid to itself: set the scroll bars once the window is on screen.
 constexpr UINT WM_GRIDUPDATESCROLLRANGEEH = WM_USER + 0x2E0;
 /// Colour value that marks a line colour as not assigned.

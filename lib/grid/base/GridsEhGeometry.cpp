@@ -5,9 +5,11 @@
 
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void InvalidOpEh(const char* message) { throw EInvalidGridOperationEh(String::fromUtf8(message)); }
 
@@ -485,7 +487,7 @@ int TCustomGridEh::GetGridHeight() {
 
 void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int defaultValue, int index, int amount) {
   if (newCount < 0) InvalidOpEh(STooManyDeletedEh);
-  if (newCount > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
+  if (newCount > kMaxGridColCount + kMaxGridFixedCount) InvalidOpEh(SGridTooLargeEh);
   int oldCount = extents.empty() ? 0 : extents[0] + 1;
   if (index < 0) index = std::min(oldCount, newCount);
   if (index > oldCount) InvalidOpEh(SGridIndexOutOfRangeEh);
@@ -502,6 +504,7 @@ void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int d
 }
 
 void TCustomGridEh::SetColWidths(int index, int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
   if (index < 0 || index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   if (FColWidths[index + 1] == value) return;
@@ -511,6 +514,7 @@ void TCustomGridEh::SetColWidths(int index, int value) {
 }
 
 void TCustomGridEh::SetRowHeights(int index, int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (index < 0 || index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   int old = FRowHeights.Get(index, FDefaultRowHeight);
   if (old == value && FRowHeights.IsAssigned()) return;
@@ -556,19 +560,20 @@ void TCustomGridEh::RowHeightsChanged() {
 
 void TCustomGridEh::SetDefaultColWidth(int value) {
   FColWidths.clear();
-  FDefaultColWidth = value;
+  FDefaultColWidth = ClampExtent(value, kMaxCellExtent);
   ColWidthsChanged();
   Invalidate();
 }
 
 void TCustomGridEh::SetDefaultRowHeight(int value) {
   FRowHeights.Clear();
-  FDefaultRowHeight = value;
+  FDefaultRowHeight = ClampExtent(value, kMaxCellExtent);
   RowHeightsChanged();
   Invalidate();
 }
 
 void TCustomGridEh::SetGridLineWidth(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (value == FGridLineWidth) return;
   FGridLineWidth = value;
   UpdateGridDataWidth();
@@ -628,8 +633,8 @@ void TCustomGridEh::SetOptions(TGridOptions value) {
 // ---- counts ----
 
 void TCustomGridEh::SetColCount(int value) {
+  value = std::clamp(value, 1, kMaxGridColCount);
   if (value == FColCount) return;
-  if (value <= 0) value = 1;
   if (FFixedCols >= value) SetFixedCols(value - 1);
   if (FContraColCount > 0)
     AdjustSize(std::min(FColCount, value), value - FColCount, false);
@@ -644,8 +649,8 @@ void TCustomGridEh::SetColCount(int value) {
 }
 
 void TCustomGridEh::SetRowCount(int value) {
+  value = std::clamp(value, 1, kMaxGridRowCount);
   if (value == FRowCount) return;
-  if (value <= 0) value = 1;
   if (FFixedRows >= value) SetFixedRows(value - 1);
   if (FContraRowCount > 0)
     AdjustSize(std::min(FRowCount, value), value - FRowCount, true);
@@ -667,6 +672,8 @@ void TCustomGridEh::SetFixedCols(int value) {
 }
 
 void TCustomGridEh::SetFixedRows(int value) {
+  // Fixed columns stay below the column count already; fixed rows get the same bound.
+  value = std::min(value, kMaxGridFixedCount);
   if (value == FFixedRows) return;
   if (value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
   if (value >= FRowCount) InvalidOpEh(SFixedRowTooBigEh);
@@ -680,6 +687,7 @@ void TCustomGridEh::SetFixedRows(int value) {
 void TCustomGridEh::SetContraColCount(int value) {
   if (value == FContraColCount) return;
   if (value < 0) throw Exception(SContraColCountNegativeEh);
+  value = std::min(value, kMaxGridFixedCount);
   SetContraSize(value, FContraRowCount);
   UpdateGridDataWidth();
   UpdateScrollRange();
@@ -688,6 +696,7 @@ void TCustomGridEh::SetContraColCount(int value) {
 void TCustomGridEh::SetContraRowCount(int value) {
   if (value == FContraRowCount) return;
   if (value < 0) throw Exception(SContraRowCountNegativeEh);
+  value = std::min(value, kMaxGridFixedCount);
   SetContraSize(FContraColCount, value);
   UpdateGridDataHeight();
   UpdateScrollRange();
@@ -711,12 +720,12 @@ void TCustomGridEh::SetContraSize(int newContraColCount, int newContraRowCount) 
 }
 
 void TCustomGridEh::SetFrozenColCount(int value) {
-  FFrozenColCount = value;
+  FFrozenColCount = ClampExtent(value, kMaxGridFixedCount);
   Invalidate();
 }
 
 void TCustomGridEh::SetFrozenRowCount(int value) {
-  FFrozenRowCount = value;
+  FFrozenRowCount = ClampExtent(value, kMaxGridFixedCount);
   Invalidate();
 }
 
@@ -734,7 +743,7 @@ void TCustomGridEh::ChangeSize(int newColCount, int newRowCount) {
     if (FFixedRows > rows) FFixedRows = rows - 1;
     if (!FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
     if (!FTabStops.empty()) ResizeExtents(FTabStops, GetFullColCount(), 1);
-    if (GetFullRowCount() > MaxGridExtentCountEh) InvalidOpEh(SGridTooLargeEh);
+    if (GetFullRowCount() > kMaxGridRowCount + kMaxGridFixedCount) InvalidOpEh(SGridTooLargeEh);
     FRowHeights.Resize(GetFullRowCount(), GetFullRowCount(), 0);
   };
   try {
@@ -791,12 +800,14 @@ void TCustomGridEh::AdjustSize(int index, int amount, bool rows) {
   if (newCount < index) InvalidOpEh(STooManyDeletedEh);
   int oldCols = FColCount, oldRows = FRowCount;
   // pixel shift of everything after Index
-  int shift = 0;
+  std::int64_t shift = 0;
   if (amount > 0 || (rows ? FRowHeights.DeviationCount() == 0 : FColWidths.empty())) {
-    shift = (rows ? FDefaultRowHeight : FDefaultColWidth) * amount;
+    shift = std::int64_t(rows ? FDefaultRowHeight : FDefaultColWidth) * amount;
   } else {
     for (int i = index; i < index - amount; ++i) shift -= (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth;
   }
+  // A shift past the window moves nothing that stays in it.
+  const int windowShift = ClampExtent(shift, kMaxControlExtent);
   if (rows) {
     FRowHeights.Resize(GetFullRowCount() + amount, index, amount);
     FRowCount = newCount;
@@ -817,9 +828,9 @@ void TCustomGridEh::AdjustSize(int index, int amount, bool rows) {
       TRect scroll = rows ? TRect(0, r.Top, GetClientWidth(), GetClientHeight())
                           : TRect(r.Left, 0, GetClientWidth(), GetClientHeight());
       if (rows)
-        ScrollWindowEx(this, 0, shift, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
+        ScrollWindowEx(this, 0, windowShift, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
       else
-        ScrollWindowEx(this, shift, 0, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
+        ScrollWindowEx(this, windowShift, 0, &scroll, &scroll, nullptr, nullptr, SW_INVALIDATE);
     }
   }
   SizeChanged(oldCols, oldRows);

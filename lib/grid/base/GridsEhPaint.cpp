@@ -7,6 +7,7 @@
 
 #include "grid/base/ToolCtrlsEh.h"
 #include "system/Math.h"
+#include "system/ValueLimits.h"
 
 #include <algorithm>
 
@@ -158,10 +159,19 @@ void TGridOutBoundaryDataEh::Changed() { FGrid->OutBoundaryDataChanged(); }
     field = Value;                                                  \
     Changed();                                                      \
   }
-SET_OUTBOUNDARY(LeftIndent, FLeftIndent)
-SET_OUTBOUNDARY(TopIndent, FTopIndent)
-SET_OUTBOUNDARY(RightIndent, FRightIndent)
-SET_OUTBOUNDARY(BottomIndent, FBottomIndent)
+// An indent is as wide as a cell at most.
+#define SET_OUTBOUNDARY_INDENT(Name, field)                   \
+  void TGridOutBoundaryDataEh::Set##Name(int Value) {         \
+    Value = ClampExtent(Value, kMaxCellExtent);               \
+    if (field == Value) return;                               \
+    field = Value;                                            \
+    Changed();                                                \
+  }
+SET_OUTBOUNDARY_INDENT(LeftIndent, FLeftIndent)
+SET_OUTBOUNDARY_INDENT(TopIndent, FTopIndent)
+SET_OUTBOUNDARY_INDENT(RightIndent, FRightIndent)
+SET_OUTBOUNDARY_INDENT(BottomIndent, FBottomIndent)
+#undef SET_OUTBOUNDARY_INDENT
 SET_OUTBOUNDARY(LeftTopDrawPriority, FLeftTop)
 SET_OUTBOUNDARY(RightTopDrawPriority, FRightTop)
 SET_OUTBOUNDARY(RightBottomDrawPriority, FRightBottom)
@@ -534,7 +544,9 @@ void TCustomGridEh::DrawContraInfo(TGridDrawInfoEh& drawInfo, const TRect& clipR
     int saved = FPaintCanvas->SaveDC();
     FPaintCanvas->IntersectClipRect(clip);
     const TColor bandColor = fixed ? FFixedColor : color;
-    if (anyLines) DrawLines(drawInfo, b, clip, fixed);
+    // Lines are gathered only where they can show: pinned cells may reach far out of the window.
+    TRect shown;
+    if (anyLines && IntersectRect(shown, clip, clipR)) DrawLines(drawInfo, b, shown, fixed);
     DrawBandCells(drawInfo, b, TGridBandLookEh{fixed ? TGridDrawState(gdFixed) : TGridDrawState(), bandColor, true},
                   clipR);
     FPaintCanvas->RestoreDC(saved);

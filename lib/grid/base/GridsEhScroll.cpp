@@ -6,6 +6,7 @@
 
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +55,9 @@ void TCustomGridEh::UpdateGridDataHeight() {
                               FRowHeights.DeviationSum(FFixedRows, FRowCount, FDefaultRowHeight, FGridLineWidth);
   const std::int64_t pos = std::int64_t(top - FFixedRows) * span +
                            FRowHeights.DeviationSum(FFixedRows, top, FDefaultRowHeight, FGridLineWidth);
-  FVertDataExtent = int(std::min<std::int64_t>(extent, INT32_MAX));
-  FVertPos = int(std::min<std::int64_t>(pos, INT32_MAX)) + FVertInCellOffset;
+  // Rows past what int measures in pixels are beyond the scroll bar's reach: it ends there.
+  FVertDataExtent = ClampExtent(extent, INT32_MAX);
+  FVertPos = ClampExtent(pos + FVertInCellOffset, INT32_MAX);
   if (!FOutBoundaryData) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
@@ -69,14 +71,14 @@ int TCustomGridEh::GetChangingGridDataExtend(int index, int count, bool rows) {
   int fixed = rows ? FFixedRows : FFixedCols;
   int regular = rows ? FRowCount : FColCount;
   int def = rows ? FDefaultRowHeight : FDefaultColWidth;
-  int result = 0;
+  std::int64_t result = 0;
   if (count > 0) {
-    if (index >= fixed && index <= regular) result = count * std::max(0, def + FGridLineWidth);
+    if (index >= fixed && index <= regular) result = std::int64_t(count) * std::max(0, def + FGridLineWidth);
   } else {
     for (int i = index; i < index - count && i < regular; ++i)
       if (i >= fixed) result -= std::max(0, (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth);
   }
-  return result;
+  return ClampExtent(result, INT32_MAX);
 }
 
 int TCustomGridEh::GetChangingGridDataExtendForFixedData(int oldCount, int newCount, bool rows) {
@@ -113,7 +115,9 @@ void TCustomGridEh::ResizeCol(int index, int oldSize, int newSize) {
 void TCustomGridEh::ResizeRow(int index, int oldSize, int newSize) {
   Invalidate();
   if (IsSmoothVertScroll() && index >= FFixedRows && index < FRowCount)
-    FVertDataExtent += std::max(0, newSize + FGridLineWidth) - std::max(0, oldSize + FGridLineWidth);
+    FVertDataExtent = ClampExtent(std::int64_t(FVertDataExtent) + std::max(0, newSize + FGridLineWidth) -
+                                      std::max(0, oldSize + FGridLineWidth),
+                                  INT32_MAX);
 }
 
 // ---- scroll bar commands ----

@@ -34,8 +34,7 @@ void ReadExtents(TReader* reader, int count, const std::function<void(int, int)>
 // One extent list as a defined property: *Count integers read by Get, read back through Set.
 // The count is read when the value is, so that a column count read earlier from the same
 // resource is the one that counts.
-void DefineExtents(TFiler* filer, const char* name, const int* count, const std::vector<int>& mine,
-                   const std::vector<int>* ancestor, const std::function<int(int)>& get,
+void DefineExtents(TFiler* filer, const char* name, const int* count, bool differ, const std::function<int(int)>& get,
                    const std::function<void(int, int)>& set) {
   filer->DefineProperty(
       QString::fromLatin1(name), [count, set](TReader* reader) { ReadExtents(reader, *count, set); },
@@ -44,7 +43,7 @@ void DefineExtents(TFiler* filer, const char* name, const int* count, const std:
         for (int i = 0; i < *count; ++i) writer->WriteInteger(get(i));
         writer->WriteListEnd();
       },
-      ExtentsDiffer(mine, ancestor));
+      differ);
 }
 
 }  // namespace
@@ -54,17 +53,17 @@ void TCustomGridEh::DefineProperties(TFiler* filer) {
   if (!FStreaming) return;
   auto* ancestor = dynamic_cast<TCustomGridEh*>(filer->GetAncestor());
 
-  DefineExtents(filer, "ColWidths", &FColCount, FColWidths, ancestor ? &ancestor->FColWidths : nullptr,
+  DefineExtents(filer, "ColWidths", &FColCount, ExtentsDiffer(FColWidths, ancestor ? &ancestor->FColWidths : nullptr),
                 [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
-  // Row heights are held sparsely; the filer compares them as the full list they stand for.
+  // Row heights are held sparsely; the filer compares them as the full list they stand for, which
+  // is made only to compare with an ancestor's: a grid may have far more rows than it keeps.
   auto rowList = [](const TCustomGridEh* grid) {
     return grid->FRowHeights.IsAssigned() ? grid->FRowHeights.ToVector(grid->GetFullRowCount(), grid->FDefaultRowHeight)
                                           : std::vector<int>();
   };
-  const std::vector<int> mineRows = rowList(this);
-  const std::vector<int> ancestorRows = ancestor ? rowList(ancestor) : std::vector<int>();
-  DefineExtents(filer, "RowHeights", &FRowCount, mineRows, ancestor ? &ancestorRows : nullptr,
-                [this](int i) { return GetRowHeights(i); }, [this](int i, int v) { SetRowHeights(i, v); });
+  const bool rowsDiffer = ancestor ? rowList(this) != rowList(ancestor) : FRowHeights.IsAssigned();
+  DefineExtents(filer, "RowHeights", &FRowCount, rowsDiffer, [this](int i) { return GetRowHeights(i); },
+                [this](int i, int v) { SetRowHeights(i, v); });
 }
 
 // ---- registration ----

@@ -133,13 +133,14 @@ int TFormStoragePropertyInterceptor::GetHeight() const {
   return GetForm() ? NormalPlacement().Bottom - NormalPlacement().Top : FHeight;
 }
 
+// A stored placement is a window's: kept in the range a window may have.
 void TFormStoragePropertyInterceptor::SetLeft(int value) {
-  FLeft = value;
+  FLeft = ClampExtent(value, kMaxControlExtent);
   FPositionRead = true;
 }
 
 void TFormStoragePropertyInterceptor::SetTop(int value) {
-  FTop = value;
+  FTop = ClampExtent(value, kMaxControlExtent);
   FPositionRead = true;
 }
 
@@ -149,7 +150,9 @@ void TFormStoragePropertyInterceptor::Readed() {
   const int screenPpi = ScreenPixelsPerInch;
   // A stored resolution of 0 or less says nothing: the values are taken at the screen's.
   const int storedPpi = FPixelsPerInch > 0 ? FPixelsPerInch : screenPpi;
-  auto scale = [&](int v) { return static_cast<int>(std::lround(static_cast<double>(v) * screenPpi / storedPpi)); };
+  auto scale = [&](int v) {
+    return ClampExtent(std::llround(static_cast<double>(v) * screenPpi / storedPpi), kMaxControlExtent);
+  };
   const int left = scale(FLeft);
   const int top = scale(FTop);
   const int width = scale(FWidth);

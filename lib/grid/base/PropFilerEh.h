@@ -14,6 +14,7 @@
 #include "classes/Strings.h"
 #include "grid/base/PropFilerEhConsts.h"
 #include "system/SysConst.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 
 #include <functional>
@@ -60,9 +61,9 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
   int GetTop() const;
   void SetTop(int value);
   int GetWidth() const;
-  void SetWidth(int value) { FWidth = value; }
+  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxControlExtent); }
   int GetHeight() const;
-  void SetHeight(int value) { FHeight = value; }
+  void SetHeight(int value) { FHeight = ClampExtent(value, kMaxControlExtent); }
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   TWindowState GetWindowState() const { return FWindowState; }

@@ -23,6 +23,7 @@
 //    This section needs the windows layer; the sections above do not.
 
 #include "db/DataSource.h"
+#include "system/ValueLimits.h"
 #include "ui/Controls.h"
 #include "ui/Graphics.h"
 #include "ui/ImgList.h"
@@ -205,13 +206,13 @@ public:
   int GetLimit() const { return FLimit; }
   void SetLimit(int value);
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = value; }
+  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
   /// Whether the owner's list of these values is open now, and the width the user gave it
   /// (pixels, 0: none yet); kept here so that they survive the list control.
   bool GetDroppedDown() const { return FDroppedDown; }
   void SetDroppedDown(bool value) { FDroppedDown = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = value; }
+  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
   bool CancelIfKeyInQueue = true;
   /// Tells whether a key press waits (the thread's queue); replaceable for tests.
   std::function<bool()> KeyInQueue;

@@ -356,8 +356,14 @@ EDIT_BUTTON_SETTER(Hint, const String&, FHint)
 EDIT_BUTTON_SETTER(ShortCut, int, FShortCut)
 EDIT_BUTTON_SETTER(Style, TEditButtonStyleEh, FStyle)
 EDIT_BUTTON_SETTER(Visible, bool, FVisible)
-EDIT_BUTTON_SETTER(Width, int, FWidth)
 #undef EDIT_BUTTON_SETTER
+
+void TEditButtonEh::SetWidth(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
+  if (value == FWidth) return;
+  FWidth = value;
+  NotifyChanged();
+}
 
 void TEditButtonEh::SetNumGlyphs(int value) {
   value = std::clamp(value, 1, 4);

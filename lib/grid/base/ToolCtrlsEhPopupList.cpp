@@ -118,7 +118,7 @@ void TPopupListboxEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
 }
 
 void TPopupListboxEh::SetRowCount(int rows) {
-  SetHeight(std::max(1, rows) * GetItemHeight() + GetBorderSize());
+  SetHeight(std::clamp(rows, 1, kMaxLineCount) * GetItemHeight() + GetBorderSize());
 }
 
 void TPopupListboxEh::InvalidateIndex(int index) {

@@ -25,6 +25,7 @@
 #include "grid/datagrid/VAZideRuGrouping.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "system/Keys.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 #include "ui/ImgList.h"
 #include "ui/Menus.h"
@@ -82,11 +83,10 @@ inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighli
 /// Posted by the grid to itself: run the relayout that could not run when it was asked for.
 constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
 
-/// The widest a column may be, in pixels: wider than any screen, and small enough that the
-/// grid's sums of widths and positions stay inside int whatever a stored layout asks for.
-constexpr int kMaxColumnWidthEh = 32767;
+/// The widest a column may be, in pixels: a cell's extent.
+constexpr int kMaxColumnWidthEh = kMaxCellExtent;
 /// The lines a row panel may have; a column placed or reaching below them sits on the last.
-constexpr int kMaxRowPanelLinesEh = 1000;
+constexpr int kMaxRowPanelLinesEh = kMaxLineCount;
 
 // ---- column enumerations ----
 
@@ -547,14 +547,14 @@ public:
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = value; }
+  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
   bool GetShowTitles() const { return FShowTitles; }
   void SetShowTitles(bool value) { FShowTitles = value; }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
   TSpecRowEh* GetSpecRow() const { return FSpecRow.get(); }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = value; }
+  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
 
 private:
   ILookupGridOwner* LookupOwner() const { return dynamic_cast<ILookupGridOwner*>(FOwner); }
@@ -659,9 +659,9 @@ public:
   std::vector<std::uint8_t>& CheckStates() { return FCheckStates; }
   bool GetChecked(int index) const { return index >= 0 && index < int(FCheckStates.size()) && FCheckStates[index]; }
   int GetDropDownWidth() const { return FDropDownWidth; }
-  void SetDropDownWidth(int value) { FDropDownWidth = value; }
+  void SetDropDownWidth(int value) { FDropDownWidth = ClampExtent(value, kMaxCellExtent); }
   int GetDropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int value) { FDropDownRows = value; }
+  void SetDropDownRows(int value) { FDropDownRows = ClampExtent(value, kMaxLineCount); }
   int GetPressedIndex() const { return FPressedIndex; }
   void SetPressedIndex(int value) { FPressedIndex = value; }
   bool GetExecuting() const { return FExecuting; }
@@ -794,7 +794,7 @@ public:
   TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
   void SetDropDownBox(TColumnDropDownBoxEh* value) { FDropDownBox->Assign(value); }
   int GetDropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int value) { FDropDownRows = value; }
+  void SetDropDownRows(int value) { FDropDownRows = ClampExtent(value, kMaxLineCount); }
   bool GetDropDownShowTitles() const;
   void SetDropDownShowTitles(bool value);
   bool GetDropDownSizing() const;

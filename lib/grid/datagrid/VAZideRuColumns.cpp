@@ -491,7 +491,7 @@ int TColumnEh::GetWidth() const { return FAssignedValues.Contains(cvWidth) ? FWi
 bool TColumnEh::IsWidthStored() const { return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth(); }
 
 void TColumnEh::SetWidth(int value) {
-  value = std::min(value, kMaxColumnWidthEh);
+  value = ClampExtent(value, kMaxColumnWidthEh);
   TCustomVAZideRu* grid = GetGrid();
   bool keep = true;
   if (SeenPassthrough()) {
@@ -516,12 +516,15 @@ void TColumnEh::SetWidth(int value) {
   Changed(grid && grid->GetRowPanel()->GetActive());
 }
 
+// The limits are widths as well: a width raised to the least stays a width a column may have.
 void TColumnEh::SetMaxWidth(int value) {
+  value = ClampExtent(value, kMaxColumnWidthEh);
   FMaxWidth = value;
   if (value > 0 && GetWidth() > value) SetWidth(value);
 }
 
 void TColumnEh::SetMinWidth(int value) {
+  value = ClampExtent(value, kMaxColumnWidthEh);
   FMinWidth = value;
   if (value > 0 && GetWidth() < value) SetWidth(value);
 }
@@ -560,6 +563,7 @@ void TColumnEh::SetButtonStyle(TColumnButtonStyleEh value) {
   Changed(false);
 }
 void TColumnEh::SetDropDownWidth(int value) {
+  value = ClampExtent(value, kMaxColumnWidthEh);
   if (value == FDropDownWidth) return;
   FDropDownWidth = value;
   Changed(false);

@@ -181,6 +181,7 @@ void TCustomVAZideRu::WriteAutoFitColWidths(bool value) {
 }
 
 void TCustomVAZideRu::SetContraColCount(int value) {
+  value = std::min(value, kMaxGridFixedCount);
   if (value < 0 || value == FContraColCountSetting) return;
   FContraColCountSetting = value;
   LayoutChanged();
@@ -217,7 +218,9 @@ void TCustomVAZideRu::SetFooterColor(TColor value) {
 }
 
 void TCustomVAZideRu::SetFooterRowCount(int value) {
-  // A negative count is ignored.
+  // A negative count is ignored. A footer row holds a value for each column: the rows are
+  // bounded as the lines of a title are.
+  value = std::min(value, kMaxLineCount);
   if (value < 0 || value == FFooterRowCount) return;
   FFooterRowCount = value;
   CheckIMemTable();
@@ -225,13 +228,14 @@ void TCustomVAZideRu::SetFooterRowCount(int value) {
 }
 
 void TCustomVAZideRu::SetFrozenCols(int value) {
+  value = std::min(value, kMaxGridFixedCount);
   if (value < 0 || value == FFrozenCols) return;
   FFrozenCols = value;
   LayoutChanged();
 }
 
 void TCustomVAZideRu::SetMinAutoFitWidth(int value) {
-  FMinAutoFitWidth = value;
+  FMinAutoFitWidth = ClampExtent(value, kMaxCellExtent);
   LayoutChanged();
 }
 
@@ -241,12 +245,12 @@ void TCustomVAZideRu::SetReadOnly(bool value) {
 }
 
 void TCustomVAZideRu::SetRowHeight(int value) {
-  FRowHeight = std::max(0, value);
+  FRowHeight = std::clamp(value, 0, kMaxCellExtent);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
 void TCustomVAZideRu::SetRowLines(int value) {
-  FRowLines = std::max(0, value);
+  FRowLines = std::clamp(value, 0, kMaxLineCount);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
@@ -260,11 +264,11 @@ void TCustomVAZideRu::SetRowSizingAllowed(bool value) {
   TCustomGridEh::SetOptions(o);
 }
 void TCustomVAZideRu::SetTitleHeight(int value) {
-  FTitleHeight = value;
+  FTitleHeight = ClampExtent(value, kMaxCellExtent);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetTitleLines(int value) {
-  FTitleLines = value;
+  FTitleLines = ClampExtent(value, kMaxLineCount);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetTitleImages(TCustomImageList* value) {
@@ -285,11 +289,11 @@ void TCustomVAZideRu::SetUseMultiTitle(bool value) {
   LayoutChanged();
 }
 void TCustomVAZideRu::SetVTitleMargin(int value) {
-  FVTitleMargin = value;
+  FVTitleMargin = ClampExtent(value, kMaxCellExtent);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetHTitleMargin(int value) {
-  FHTitleMargin = value;
+  FHTitleMargin = ClampExtent(value, kMaxCellExtent);
   LayoutChanged();
 }
 

@@ -82,13 +82,16 @@ void TRowDetailPanelEh::SetVisible(bool value) {
   }
 }
 
+// The panel lies in a data row: its sizes are a cell's.
 void TRowDetailPanelEh::SetWidth(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (value == FWidth) return;
   FWidth = value;
   Changed();
 }
 
 void TRowDetailPanelEh::SetHeight(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (value == FHeight) return;
   FHeight = value;
   Changed();
@@ -119,6 +122,7 @@ void TRowDetailPanelEh::SetBevelKind(TBevelKind value) {
 }
 
 void TRowDetailPanelEh::SetBevelWidth(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (value == FBevelWidth) return;
   FBevelWidth = value;
   Changed();

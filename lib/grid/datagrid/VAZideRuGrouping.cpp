@@ -526,12 +526,14 @@ TFont* TGridDataGroupLevelEh::GetFont() {
 }
 
 void TGridDataGroupLevelEh::SetRowHeight(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (value == FRowHeight) return;
   FRowHeight = value;
   DrawFormatChanged();
 }
 
 void TGridDataGroupLevelEh::SetRowLines(int value) {
+  value = ClampExtent(value, kMaxLineCount);
   if (value == FRowLines) return;
   FRowLines = value;
   DrawFormatChanged();

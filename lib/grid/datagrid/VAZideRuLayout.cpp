@@ -233,6 +233,8 @@ void TCustomVAZideRu::LayoutDataRowHeight(TCanvas* cv, int titleExtra) {
     h = FRowPanel->GetGridHeight();
     FAllDataRowHeightsNeedRecompute = true;
   }
+  // Many text lines, or a tall row panel, make a row no taller than a cell may be.
+  h = std::min(h, kMaxCellExtent);
   FStdDefaultRowHeight = h;
   FEditButtonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= h ? h : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
@@ -263,6 +265,7 @@ void TCustomVAZideRu::LayoutTitleRowHeight(TCanvas* cv) {
     FTitleRowHeight = SetChildTreeHeight(FHeadTree.get()) - (FOptionsEh.Contains(dghFixed3D) ? 1 : 3);
   }
   if (FRowPanel->GetActive()) FTitleRowHeight = FRowPanel->GetGridHeight();
+  FTitleRowHeight = std::min(FTitleRowHeight, kMaxCellExtent);
 }
 
 void TCustomVAZideRu::UpdateRowCountKeepingLeftCol() {

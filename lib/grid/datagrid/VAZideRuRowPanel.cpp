@@ -11,21 +11,24 @@
 #include "ui/WinApi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 // ---- the columns' placement ----
 
-// A line past the panel's last is kept as the last: sums of lines and spans stay inside int.
+// A line past the panel's last is kept as the last: sums of lines and spans stay inside int. A
+// line above the first is the first and a span of less than a line is one, as form text and
+// stored layouts give them.
 void TColumnEh::SetInRowLinePos(int value) {
-  value = std::min(value, kMaxRowPanelLinesEh - 1);
+  value = std::clamp(value, 0, kMaxRowPanelLinesEh - 1);
   if (value == FInRowLinePos) return;
   FInRowLinePos = value;
   Changed(true);
 }
 
 void TColumnEh::SetInRowLineHeight(int value) {
-  value = std::min(value, kMaxRowPanelLinesEh);
+  value = std::clamp(value, 1, kMaxRowPanelLinesEh);
   if (value == FInRowLineHeight) return;
   FInRowLineHeight = value;
   Changed(true);
@@ -67,7 +70,8 @@ void PlaceRowPanelCells(TCustomVAZideRu* grid, TDBGridColumnsEh* columns, WidthO
       cell.DataLeft += indent;
     }
     column->SetRowPanelCell(cell);
-    const int edge = visible ? start + cell.CellWidth + lineWidth : start;
+    // However many columns share a line, its edge stays a place a window can have.
+    const int edge = visible ? ClampExtent(std::int64_t(start) + cell.CellWidth + lineWidth, kMaxControlExtent) : start;
     std::fill(edges.begin() + pos, edges.begin() + pos + span, edge);
     if (!visible) continue;
     panelWidth = std::max(panelWidth, cell.CellLeft + width);
@@ -134,7 +138,7 @@ int TCustomVAZideRu::InRowPanelLineHeight() {
 }
 
 void TCustomVAZideRu::SetGroupIndentWidth(int value) {
-  value = std::max(0, value);
+  value = std::clamp(value, 0, kMaxCellExtent);
   if (value == FGroupIndentWidth) return;
   FGroupIndentWidth = value;
   if (FRowPanel->GetActive()) LayoutChanged();

@@ -11,10 +11,13 @@
 #include "system/Format.h"
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
 #include "ui/Clipboard.h"
 #include "ui/Forms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -26,6 +29,13 @@ const bool kGCalculatorEhRegistered = (RegisterCalculatorEhClasses(), true);
 int ScreenPixelsPerInchEh() { return Screen != nullptr ? Screen->GetPixelsPerInch() : ScreenPixelsPerInch; }
 
 bool IsOperatorKey(QChar key) { return key == QChar(13) || String("%*+-/=").contains(key); }
+
+/// A client extent (not negative) scaled by numerator / denominator (both above 0) and rounded,
+/// still in a window's range.
+int ScaledClientExtent(int extent, int numerator, int denominator) {
+  const std::int64_t scaled = (std::int64_t(extent) * numerator + denominator / 2) / denominator;
+  return int(std::clamp<std::int64_t>(scaled, 0, kMaxControlExtent));
+}
 
 }  // namespace
 
@@ -83,7 +93,9 @@ void TCalculatorEh::SetPixelsPerInch(int value) {
   FPixelsPerInch = value;
 }
 
+// The client size a resource gives is a window's size, kept in the range a window may have.
 void TCalculatorEh::SetClientWidth(int value) {
+  value = std::clamp(value, 0, kMaxControlExtent);
   if (InState(csReading)) {
     FClientWidth = value;
     return;
@@ -92,6 +104,7 @@ void TCalculatorEh::SetClientWidth(int value) {
 }
 
 void TCalculatorEh::SetClientHeight(int value) {
+  value = std::clamp(value, 0, kMaxControlExtent);
   if (InState(csReading)) {
     FClientHeight = value;
     return;
@@ -143,8 +156,8 @@ void TCalculatorEh::ScaleToScreen() {
   const int textHeight = FontTextHeight();
   if (textHeight == storedLine || storedLine <= 0) return;
   for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->ChangeScale(textHeight, storedLine);
-  FClientWidth = MulDiv(FClientWidth, textHeight, storedLine);
-  FClientHeight = MulDiv(FClientHeight, textHeight, storedLine);
+  FClientWidth = ScaledClientExtent(FClientWidth, textHeight, storedLine);
+  FClientHeight = ScaledClientExtent(FClientHeight, textHeight, storedLine);
 }
 
 TSpeedButtonEh* TCalculatorEh::ButtonOfKey(QChar key) const {

@@ -19,6 +19,7 @@
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "grid/base/ToolCtrlsEh.h"
+#include "system/ValueLimits.h"
 #include "ui/Mask.h"
 
 #include <array>
@@ -824,11 +825,11 @@ public:
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = value; }
+  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = value; }
+  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
 
 private:
   TDropDownAlign FAlign = daLeft;

@@ -226,6 +226,7 @@ void TEditImageEh::SetVisible(bool value) {
 }
 
 void TEditImageEh::SetWidth(int value) {
+  value = ClampExtent(value, kMaxCellExtent);
   if (FWidth == value) return;
   FWidth = value;
   Changed();

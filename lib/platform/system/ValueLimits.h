@@ -33,3 +33,17 @@ constexpr int ClampExtent(long long value, int limit) {
 /// of a larger window control whose pixels are kept): a form made for a larger screen than the
 /// present one keeps its size, and no window's pixels take more memory than four screens'.
 constexpr int kMaxWindowScreens = 2;
+
+/// The columns of a grid, and its fixed or pinned rows and columns. A grid's columns and its
+/// pinned columns together, each as wide as kMaxCellExtent with a line as wide, still sum inside
+/// int, and the widths it keeps for them take a few hundred kilobytes at most.
+constexpr int kMaxGridColCount = 16384;
+
+/// The fixed rows, the fixed columns and the pinned rows or columns of a grid: as many as it may
+/// have columns, so that their extents sum inside int as well.
+constexpr int kMaxGridFixedCount = kMaxGridColCount;
+
+/// The rows of a grid: a hundred times the records a table is measured with. Row heights are kept
+/// only where they differ from the default, so the rows allocate nothing each, and the sums over
+/// all of them are taken in 64 bits.
+constexpr int kMaxGridRowCount = 100000000;

@@ -1,0 +1,412 @@
+// Form texts that give the drawn grid, the data grid, a column or an edit sizes, counts and
+// line numbers at the ends of int and at 2·10^9: each is read (or refused with the library's
+// exception), shown, scrolled to its ends, sized and painted, and each value is kept in its range
+// where it was set. The same values through the setters; a column whose least width is huge
+// keeps its place among the row panel's cells; the largest font heights in the title and the
+// columns with the most lines.
+#include "GridFormTestSupport.h"
+#include "VAZideRuTestSupport.h"
+#include "classes/Filer.h"
+#include "grid/base/GridsEh.h"
+#include "grid/base/PropFilerEh.h"
+#include "grid/edits/DBCtrlsEh.h"
+#include "system/ValueLimits.h"
+#include "ui/Graphics.h"
+#include "ui/WinApi.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+const int kHostileValues[] = {INT_MAX, INT_MIN, 2000000000};
+
+/// A line of a hostile case: the property and where the value read back lands.
+struct THostileFormCase {
+  const char* Name;
+  const char* Class;  // of the control called Subject
+  const char* Lines;  // its own lines; %1 is the hostile value
+  void (*Check)(TComponent* subject, int value);
+};
+
+template <class T>
+T* As(TComponent* subject) {
+  auto* typed = dynamic_cast<T*>(subject);
+  EXPECT_NE(typed, nullptr);
+  return typed;
+}
+
+int Cell(int value) { return ClampExtent(value, kMaxCellExtent); }
+int Lines(int value) { return ClampExtent(value, kMaxLineCount); }
+
+/// The column given the case's lines (the row panel keeps the columns in its own order).
+TColumnEh* Subject(TComponent* subject) {
+  TDBGridColumnsEh* columns = As<TVAZideRu>(subject)->GetColumns();
+  for (int i = 0; i < columns->GetCount(); ++i)
+    if (columns->GetColumn(i)->GetFieldName() == QStringLiteral("Id")) return columns->GetColumn(i);
+  ADD_FAILURE() << "no column Id";
+  return columns->GetColumn(0);
+}
+
+const char* const kTwoColumns = R"(Columns = <
+  item
+    FieldName = 'Id'
+    %2
+  end
+  item
+    FieldName = 'Name'
+  end>)";
+
+const THostileFormCase kCases[] = {
+    {"DrawGridDefaultColWidth", "TDrawGridEh", "DefaultColWidth = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetDefaultColWidth(), Cell(v)); }},
+    {"DrawGridDefaultRowHeight", "TDrawGridEh", "DefaultRowHeight = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetDefaultRowHeight(), Cell(v)); }},
+    {"DrawGridLineWidth", "TDrawGridEh", "GridLineWidth = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetGridLineWidth(), Cell(v)); }},
+    {"DrawGridColCount", "TDrawGridEh", "ColCount = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetColCount(), v > 0 ? kMaxGridColCount : 1); }},
+    {"DrawGridRowCount", "TDrawGridEh", "RowCount = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetRowCount(), v > 0 ? kMaxGridRowCount : 1); }},
+    // Every count and extent at once: the most cells, each as large as a cell may be.
+    {"DrawGridCountsAndExtents", "TDrawGridEh",
+     "ColCount = %1\nRowCount = %1\nDefaultColWidth = %1\nDefaultRowHeight = %1\nGridLineWidth = %1",
+     [](TComponent* s, int v) {
+       auto* g = As<TDrawGridEh>(s);
+       EXPECT_EQ(g->GetColCount(), v > 0 ? kMaxGridColCount : 1);
+       EXPECT_EQ(g->GetRowCount(), v > 0 ? kMaxGridRowCount : 1);
+       EXPECT_EQ(g->GetDefaultColWidth(), Cell(v));
+     }},
+    {"DrawGridExtentLists", "TDrawGridEh", "ColCount = 3\nRowCount = 3\nColWidths = (\n  64\n  %1\n  %1)\nRowHeights = (\n  %1\n  24\n  %1)",
+     [](TComponent* s, int v) {
+       auto* g = As<TDrawGridEh>(s);
+       EXPECT_EQ(g->GetColWidths(1), Cell(v));
+       EXPECT_EQ(g->GetRowHeights(2), Cell(v));
+     }},
+    {"DataGridRowHeight", "TVAZideRu", "RowHeight = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetRowHeight(), std::clamp(v, 0, kMaxCellExtent)); }},
+    {"DataGridRowLines", "TVAZideRu", "RowLines = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetRowLines(), std::clamp(v, 0, kMaxLineCount)); }},
+    {"DataGridTitleHeight", "TVAZideRu", "TitleHeight = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetTitleHeight(), Cell(v)); }},
+    {"DataGridTitleLines", "TVAZideRu", "TitleLines = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetTitleLines(), Lines(v)); }},
+    {"DataGridFooterRowCount", "TVAZideRu", "FooterRowCount = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetFooterRowCount(), v > 0 ? kMaxLineCount : 0); }},
+    {"DataGridLinesAndHeights", "TVAZideRu",
+     "RowHeight = %1\nRowLines = %1\nTitleHeight = %1\nTitleLines = %1\nFooterRowCount = %1",
+     [](TComponent* s, int) {
+       auto* g = As<TVAZideRu>(s);
+       EXPECT_LE(g->GetDefaultRowHeight(), kMaxCellExtent);
+       EXPECT_LE(g->GetRowHeights(0), kMaxCellExtent);
+     }},
+    {"DataGridBands", "TVAZideRu", "FrozenCols = %1\nContraColCount = %1\nVTitleMargin = %1\nMinAutoFitWidth = %1",
+     [](TComponent* s, int v) {
+       auto* g = As<TVAZideRu>(s);
+       EXPECT_EQ(g->GetFrozenCols(), v > 0 ? kMaxGridFixedCount : 0);
+       EXPECT_EQ(g->GetContraColCount(), v > 0 ? kMaxGridFixedCount : 0);
+       EXPECT_EQ(g->GetVTitleMargin(), Cell(v));
+       EXPECT_EQ(g->GetMinAutoFitWidth(), Cell(v));
+     }},
+    {"DataGridAutoFitLeast", "TVAZideRu", "AutoFitColWidths = True\nMinAutoFitWidth = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetMinAutoFitWidth(), Cell(v)); }},
+    {"DataGridDetailPanel", "TVAZideRu",
+     "RowDetailPanel.Active = True\nRowDetailPanel.Height = %1\nRowDetailPanel.Width = %1\nRowDetailPanel.BevelWidth = %1",
+     [](TComponent* s, int v) {
+       TRowDetailPanelEh* panel = As<TVAZideRu>(s)->GetRowDetailPanel();
+       EXPECT_EQ(panel->GetHeight(), Cell(v));
+       EXPECT_EQ(panel->GetWidth(), Cell(v));
+       EXPECT_EQ(panel->GetBevelWidth(), Cell(v));
+     }},
+    {"ColumnMinWidth", "TVAZideRu", "MinWidth = %1",
+     [](TComponent* s, int v) {
+       EXPECT_EQ(Subject(s)->GetMinWidth(), Cell(v));
+       EXPECT_LE(Subject(s)->GetWidth(), kMaxCellExtent);
+     }},
+    {"ColumnMinWidthOnRowPanel", "TVAZideRu", "MinWidth = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(Subject(s)->GetMinWidth(), Cell(v)); }},
+    {"ColumnMaxWidth", "TVAZideRu", "Width = 80\n    MaxWidth = %1",
+     [](TComponent* s, int v) {
+       EXPECT_EQ(Subject(s)->GetMaxWidth(), Cell(v));
+       EXPECT_EQ(Subject(s)->GetWidth(), 80) << "under a positive limit, and no limit at or below 0";
+     }},
+    {"ColumnSizesAndLines", "TVAZideRu",
+     "Width = %1\n    MinWidth = %1\n    MaxWidth = %1\n    InRowLinePos = %1\n    InRowLineHeight = %1\n"
+     "    DropDownRows = %1\n    DropDownWidth = %1",
+     [](TComponent* s, int v) {
+       TColumnEh* c = Subject(s);
+       EXPECT_LE(std::abs(c->GetWidth()), kMaxCellExtent);
+       EXPECT_EQ(c->GetDropDownRows(), Lines(v));
+       EXPECT_EQ(c->GetDropDownWidth(), Cell(v));
+     }},
+    {"ColumnSizesAndLinesOnRowPanel", "TVAZideRu",
+     "Width = %1\n    MinWidth = %1\n    InRowLinePos = %1\n    InRowLineHeight = %1",
+     [](TComponent* s, int v) {
+       TColumnEh* c = Subject(s);
+       // Form text places a column on the panel's lines, the first one at least.
+       EXPECT_EQ(c->GetInRowLinePos(), std::clamp(v, 0, kMaxLineCount - 1));
+       EXPECT_EQ(c->GetInRowLineHeight(), std::clamp(v, 1, kMaxLineCount));
+     }},
+    {"EditButtonWidth", "TDBNumberEditEh", "EditButton.Visible = True\nEditButton.Width = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDBNumberEditEh>(s)->GetEditButton()->GetWidth(), Cell(v)); }},
+    {"EditButtonsWidth", "TDBEditEh", "EditButtons = <\n  item\n    Visible = True\n    Width = %1\n  end>",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetEditButtons()->GetEditButton(0)->GetWidth(), Cell(v)); }},
+    {"EditImageWidth", "TDBEditEh", "EditImage.Visible = True\nEditImage.Width = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetEditImage()->GetWidth(), Cell(v)); }},
+    {"EditRecentValues", "TDBEditEh", "MRUList.Active = True\nMRUList.Rows = %1",
+     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetMRUList()->GetRows(), Lines(v)); }},
+    {"ComboDropDownBox", "TDBComboBoxEh", "DropDownBox.Rows = %1\nDropDownBox.Width = %1\nItems.Strings = (\n  'a'\n  'b')",
+     [](TComponent* s, int v) {
+       EXPECT_EQ(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetRows(), Lines(v));
+       EXPECT_EQ(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetWidth(), Cell(v));
+     }},
+};
+
+/// The subject's lines: a column's own lines go into the first of two columns, on the row panel
+/// when the case's name says so.
+QByteArray SubjectLines(const THostileFormCase& c) {
+  const QByteArray name(c.Name);
+  if (!name.startsWith("Column")) return c.Lines;
+  QByteArray columns = QByteArray(kTwoColumns).replace("%2", c.Lines);
+  return name.endsWith("OnRowPanel") ? "RowPanel.Active = True\n" + columns : columns;
+}
+
+QByteArray FormText(const char* className, const QByteArray& lines, int value) {
+  QByteArray indented;
+  for (const QByteArray& line : lines.split('\n')) indented += "    " + line + "\n";
+  indented.replace("%1", QByteArray::number(value));
+  return "object FTest: TForm\n  Left = 0\n  Top = 0\n  Width = 520\n  Height = 320\n"
+         "  object Subject: " +
+         QByteArray(className) + "\n    Left = 8\n    Top = 8\n    Width = 400\n    Height = 260\n" + indented +
+         "  end\nend\n";
+}
+
+/// A form read from text with the edits' classes as well as the grids'.
+std::unique_ptr<TForm> ReadForm(const QByteArray& text) {
+  RegisterDBCtrlsEhClasses();
+  return ReadGridFormText(text);
+}
+
+/// Scrolls a grid to its far ends and back by the bars and the keys.
+void ScrollToTheEnds(TCustomGridEh* grid) {
+  for (UINT bar : {UINT(WM_VSCROLL), UINT(WM_HSCROLL)})
+    for (int code : {SB_PAGEDOWN, SB_BOTTOM, SB_LINEDOWN, SB_PAGEUP, SB_TOP}) grid->Perform(bar, WPARAM(code), 0);
+  for (WORD key : {WORD(VK_END), WORD(VK_NEXT), WORD(VK_RIGHT), WORD(VK_DOWN), WORD(VK_HOME), WORD(VK_PRIOR)})
+    grid->Perform(WM_KEYDOWN, key, 0);
+}
+
+/// Shows the form, scrolls a grid to its ends, sizes the subject smaller and larger and paints
+/// it: a grid onto a bitmap of its client size, any control through its window.
+void ShowSizeAndPaint(TForm* form, TControl* subject) {
+  form->Show();
+  QApplication::processEvents();
+  auto* grid = dynamic_cast<TCustomGridEh*>(subject);
+  if (grid) ScrollToTheEnds(grid);
+  for (int width : {120, 500}) {
+    subject->SetBounds(8, 8, width, width / 2);
+    QApplication::processEvents();
+    if (grid) {
+      TBitmap bmp;
+      bmp.SetSize(grid->GetClientWidth(), grid->GetClientHeight());
+      grid->PaintTo(bmp.GetCanvas());
+    }
+    if (auto* control = dynamic_cast<TWinControl*>(subject)) control->Repaint();
+  }
+  QApplication::processEvents();
+}
+
+struct HostileFormSizesTest : ::testing::TestWithParam<THostileFormCase> {};
+
+TEST_P(HostileFormSizesTest, ValuesAreKeptInRangeAndTheControlShowsSizesAndPaints) {
+  const THostileFormCase& c = GetParam();
+  for (int value : kHostileValues) {
+    SCOPED_TRACE(value);
+    std::unique_ptr<TForm> form = ReadForm(FormText(c.Class, SubjectLines(c), value));
+    auto* subject = FindOnForm<TControl>(form.get(), "Subject");
+    ASSERT_NE(subject, nullptr);
+    c.Check(subject, value);
+    TDataSource source(nullptr);
+    std::unique_ptr<TMemTableEh> table = MakeGridTable(30);
+    source.SetDataSet(table.get());
+    auto* dataGrid = dynamic_cast<TCustomVAZideRu*>(subject);
+    if (dataGrid) dataGrid->SetDataSource(&source);
+    ShowSizeAndPaint(form.get(), subject);
+    c.Check(subject, value);
+    if (dataGrid) dataGrid->SetDataSource(nullptr);
+    form.reset();
+    QApplication::processEvents();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HostileFormSizesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<THostileFormCase>& info) { return info.param.Name; });
+
+// ---- what the grid cannot take is refused ----
+
+/// Reads the form; false when the reader refused it for the property Name of the subject.
+bool ReadOrRefused(const QByteArray& text, const char* name, std::unique_ptr<TForm>& form) {
+  try {
+    form = ReadForm(text);
+    return true;
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("Subject.") + QString::fromLatin1(name)))
+        << e.GetMessage().toStdString();
+    return false;
+  }
+}
+
+// Fixed columns stay below the column count, which is bounded; so are the fixed rows, which
+// have a bound of their own below the row count. A negative count is no count.
+TEST(HostileFormSizes, FixedCountsPastTheirBoundsAreRefusedOrKeptToIt) {
+  for (int value : kHostileValues) {
+    SCOPED_TRACE(value);
+    std::unique_ptr<TForm> form;
+    EXPECT_FALSE(ReadOrRefused(FormText("TDrawGridEh", "ColCount = %1\nFixedCols = %1", value), "FixedCols", form));
+    const bool read =
+        ReadOrRefused(FormText("TDrawGridEh", "RowCount = %1\nDefaultRowHeight = 1\nFixedRows = %1", value),
+                      "FixedRows", form);
+    EXPECT_EQ(read, value > 0);
+    if (!read) continue;
+    auto* grid = FindOnForm<TDrawGridEh>(form.get(), "Subject");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetFixedRows(), kMaxGridFixedCount);
+    ShowSizeAndPaint(form.get(), grid);
+  }
+}
+
+// ---- the same values through the setters ----
+
+TEST(HostileFormSizes, DrawGridSettersKeepTheirRanges) {
+  InitializeForms();
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 300);
+  auto* grid = new TDrawGridEh(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 400, 280);
+  for (int value : kHostileValues) {
+    SCOPED_TRACE(value);
+    grid->SetColCount(value);
+    grid->SetRowCount(value);
+    grid->SetFixedRows(std::max(0, value));
+    grid->SetColWidths(0, value);
+    grid->SetRowHeights(0, value);
+    grid->SetContraColCount(std::max(0, value));
+    grid->SetContraRowCount(std::max(0, value));
+    grid->SetFrozenColCount(value);
+    grid->OutBoundaryData()->SetLeftIndent(value);
+    EXPECT_EQ(grid->GetColWidths(0), Cell(value));
+    EXPECT_EQ(grid->GetRowHeights(0), Cell(value));
+    EXPECT_EQ(grid->GetFixedRows(), value > 0 ? kMaxGridFixedCount : 0);
+    EXPECT_EQ(grid->GetContraColCount(), value > 0 ? kMaxGridFixedCount : 0);
+    EXPECT_EQ(grid->GetFrozenColCount(), ClampExtent(value, kMaxGridFixedCount));
+    EXPECT_EQ(grid->OutBoundaryData()->GetLeftIndent(), Cell(value));
+    ShowSizeAndPaint(&form, grid);
+    grid->SetContraColCount(0);
+    grid->SetContraRowCount(0);
+    grid->OutBoundaryData()->SetLeftIndent(0);
+  }
+}
+
+// A form's placement from a store, at any resolution, is a window's placement.
+TEST(HostileFormSizes, AStoredFormPlacementIsKeptInAWindowsRange) {
+  InitializeForms();
+  for (int value : kHostileValues) {
+    for (int pixelsPerInch : {1, 96, INT_MAX}) {
+      SCOPED_TRACE(value);
+      SCOPED_TRACE(pixelsPerInch);
+      TForm form(nullptr);
+      TFormStoragePropertyInterceptor placement(&form);
+      placement.SetLeft(value);
+      placement.SetTop(value);
+      placement.SetWidth(value);
+      placement.SetHeight(value);
+      placement.SetPixelsPerInch(pixelsPerInch);
+      placement.Readed();
+      if (pixelsPerInch == ScreenPixelsPerInch) EXPECT_EQ(form.GetLeft(), ClampExtent(value, kMaxControlExtent));
+      EXPECT_LE(std::abs(form.GetLeft()), kMaxControlExtent);
+      EXPECT_LE(std::abs(form.GetTop()), kMaxControlExtent);
+      EXPECT_LE(form.GetWidth(), kMaxControlExtent);
+      EXPECT_LE(form.GetHeight(), kMaxControlExtent);
+    }
+  }
+}
+
+// ---- the row panel keeps its cells in order ----
+
+struct HostileRowPanelTest : GridFixture {
+  std::vector<TColumnEh*> Columns;
+  void SetUp() override {
+    GridFixture::SetUp();
+    for (const char* field : {"Id", "Name", "Price"}) {
+      TColumnEh* c = Grid->GetColumns()->Add();
+      c->SetFieldName(QString::fromLatin1(field));
+      c->SetWidth(60);
+      Columns.push_back(c);
+    }
+    Attach(MakeGridTable(5));
+  }
+};
+
+TEST_F(HostileRowPanelTest, AColumnAsWideAsItsHugeLeastWidthKeepsTheCellsInOrder) {
+  for (bool panel : {true, false}) {
+    SCOPED_TRACE(panel);
+    Grid->GetRowPanel()->SetActive(panel);
+    for (int value : kHostileValues) {
+      SCOPED_TRACE(value);
+      Columns[1]->SetMinWidth(value);
+      QApplication::processEvents();
+      const int expected = value > 0 ? kMaxCellExtent : 60;
+      EXPECT_EQ(Columns[1]->GetWidth(), expected) << "raised to the least width a column may have";
+      if (panel) {
+        int left = -1;
+        for (TColumnEh* c : Columns) {
+          const int dataLeft = c->GetRowPanelCell().DataLeft;
+          EXPECT_GT(dataLeft, left) << c->GetFieldName().toStdString() << " after the column before it";
+          left = dataLeft;
+        }
+        EXPECT_EQ(Columns[2]->GetRowPanelCell().DataLeft, Columns[1]->GetRowPanelCell().DataLeft + expected +
+                                                                   Grid->GetGridLineWidth());
+      } else {
+        const int raw = Grid->GetIndicatorOffset();
+        EXPECT_EQ(Grid->GetColWidths(raw + 1), expected);
+        EXPECT_LT(Grid->CellRect(raw, 0).Left, Grid->CellRect(raw + 1, 0).Left);
+      }
+      TBitmap bmp;
+      bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
+      Grid->PaintTo(bmp.GetCanvas());
+      Columns[1]->SetMinWidth(0);
+      Columns[1]->SetWidth(60);
+    }
+  }
+}
+
+// ---- the largest fonts with the most lines ----
+
+TEST(HostileFormSizes, TheLargestFontsWithTheMostLinesShowAndPaint) {
+  for (const char* panel : {"False", "True"})
+  for (int height : {kMaxFontHeight, -kMaxFontHeight}) {
+    SCOPED_TRACE(height);
+    SCOPED_TRACE(panel);
+    const QByteArray lines = "TitleFont.Height = " + QByteArray::number(height) +
+                             "\nTitleLines = 2147483647\nRowLines = 2147483647\nFont.Height = " +
+                             QByteArray::number(height) + "\nRowPanel.Active = " + panel +
+                             "\nColumns = <\n  item\n    FieldName = 'Name'\n    InRowLineHeight = 2147483647\n  end>";
+    std::unique_ptr<TForm> form = ReadForm(FormText("TVAZideRu", lines, 0));
+    auto* grid = FindOnForm<TVAZideRu>(form.get(), "Subject");
+    ASSERT_NE(grid, nullptr);
+    TDataSource source(nullptr);
+    std::unique_ptr<TMemTableEh> table = MakeGridTable(3);
+    source.SetDataSet(table.get());
+    grid->SetDataSource(&source);
+    ShowSizeAndPaint(form.get(), grid);
+    EXPECT_EQ(grid->GetTitleFont()->GetHeight(), height);
+    EXPECT_LE(grid->GetRowHeights(0), kMaxCellExtent);
+    EXPECT_LE(grid->GetDefaultRowHeight(), kMaxCellExtent);
+    grid->SetDataSource(nullptr);
+  }
+}
+
+}  // namespace
