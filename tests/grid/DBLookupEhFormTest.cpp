@@ -2,6 +2,8 @@
 // drop-down box are read in, and only what differs from the defaults is written back.
 #include "grid/services/DBLookupEh.h"
 
+#include "LookupTestSupport.h"
+#include "PublishedFormTestSupport.h"
 #include "classes/FormResource.h"
 #include "grid/memtable/MemTableEh.h"
 #include "ui/Forms.h"
@@ -78,6 +80,62 @@ TEST(LookupComboForm, PropertiesAreReadAndOnlyChangedOnesWritten) {
   EXPECT_EQ(copy->GetListFieldIndex(), 1);
   copy->SetListSource(nullptr);
   combo->SetListSource(nullptr);
+}
+
+/// The property lines the form writes for the box cbBox (its own block).
+QList<QByteArray> WrittenBoxLines(TForm* form) { return OwnLinesOf(WriteComponentText(form), "cbBox"); }
+
+// The text of a bound box is its list's text for the record's key: the form keeps the binding,
+// not the text.
+TEST(LookupComboForm, ABoundBoxWritesNoText) {
+  InitializeForms();
+  RegisterDBLookupEhClasses();
+  auto cities = MakeCities();
+  auto orders = MakeOrders(cities.get(), 4);
+  TForm form(nullptr);
+  form.SetName(QStringLiteral("FTest"));
+  auto* listSource = new TDataSource(&form);
+  listSource->SetName(QStringLiteral("dsList"));
+  listSource->SetDataSet(cities.get());
+  auto* source = new TDataSource(&form);
+  source->SetName(QStringLiteral("dsOrders"));
+  source->SetDataSet(orders.get());
+  auto* box = new TDBLookupComboboxEh(&form);
+  box->SetName(QStringLiteral("cbBox"));
+  box->SetParent(&form);
+  box->SetListSource(listSource);
+  box->SetKeyField(QStringLiteral("Code"));
+  box->SetListField(QStringLiteral("Text"));
+  box->SetDataSource(source);
+  box->SetDataField(QStringLiteral("CityCode"));
+  ASSERT_EQ(box->GetText(), String::fromUtf8("Казань"));
+  const QList<QByteArray> lines = WrittenBoxLines(&form);
+  EXPECT_TRUE(lines.contains("DataField = 'CityCode'"));
+  for (const QByteArray& line : lines) EXPECT_FALSE(line.startsWith("Text =")) << line.constData();
+  box->SetDataSource(nullptr);
+  box->SetListSource(nullptr);
+}
+
+// A data-independent box keeps the text typed into it; an empty one writes none.
+TEST(LookupComboForm, ADataIndependentBoxWritesItsTextAndReadsItBack) {
+  InitializeForms();
+  RegisterDBLookupEhClasses();
+  TForm form(nullptr);
+  form.SetName(QStringLiteral("FTest"));
+  auto* box = new TDBLookupComboboxEh(&form);
+  box->SetName(QStringLiteral("cbBox"));
+  box->SetParent(&form);
+  for (const QByteArray& line : WrittenBoxLines(&form))
+    EXPECT_FALSE(line.startsWith("Text =")) << "empty: " << line.constData();
+  box->SetText(String::fromUtf8("Свой текст"));
+  EXPECT_TRUE(WrittenBoxLines(&form).contains(QByteArray("Text = 'Свой текст'")));
+
+  TForm again(nullptr);
+  ReadComponentText(WriteComponentText(&form), QStringLiteral("written.txt"), &again);
+  auto* copy = dynamic_cast<TDBLookupComboboxEh*>(again.FindComponent(QStringLiteral("cbBox")));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetText(), String::fromUtf8("Свой текст"));
+  EXPECT_EQ(copy->GetValue().ToString(), String::fromUtf8("Свой текст"));
 }
 
 }  // namespace

@@ -86,6 +86,39 @@ TEST(MemTablePublished, DefaultsAreNotWritten) {
     EXPECT_FALSE(written.contains(left)) << left << " written:\n" << written.constData();
 }
 
+// The table's parameters and a driver command's parameters keep their types, kinds and values.
+TEST(MemTablePublished, ParametersKeepTheirTypeKindAndValue) {
+  auto root = Load(FormText(false));
+  auto* table = dynamic_cast<TMemTableEh*>(root->FindComponent(QStringLiteral("Table1")));
+  auto* driver = dynamic_cast<TSQLDataDriverEh*>(root->FindComponent(QStringLiteral("Driver1")));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(driver, nullptr);
+  TParams* tableParams = table->GetParams();
+  tableParams->CreateParam(ftInteger, QStringLiteral("Station"), ptInput)->SetAsInteger(7);
+  tableParams->CreateParam(ftWideString, QStringLiteral("Place"), ptInputOutput)
+      ->SetValue(String::fromUtf8("Пункт №3"));
+  tableParams->CreateParam(ftDateTime, QStringLiteral("Since"), ptInput)->SetValue(Null());
+  driver->GetSelectSQL()->SetText(QStringLiteral("select * from T where ID = :ID"));
+  TParams* commandParams = static_cast<TSQLCommandEh*>(driver->GetSelectCommand())->GetParams();
+  ASSERT_EQ(commandParams->GetCount(), 1);
+  commandParams->Items(0)->SetAsCurrency(Currency(12.5));
+
+  const QByteArray written = WriteComponentText(root.get());
+  for (const char* line : {"DataType = ftInteger", "ParamType = ptInput", "Value = 7", "DataType = ftCurrency",
+                           "ParamType = ptInputOutput", "Value = 12.5c", "Value = nil"})
+    EXPECT_TRUE(TrimmedLines(written).contains(QByteArray(line))) << line << " not in:\n" << written.constData();
+  auto again = Load(written);
+  auto* tableCopy = dynamic_cast<TMemTableEh*>(again->FindComponent(QStringLiteral("Table1")));
+  auto* driverCopy = dynamic_cast<TSQLDataDriverEh*>(again->FindComponent(QStringLiteral("Driver1")));
+  ASSERT_NE(tableCopy, nullptr);
+  ASSERT_NE(driverCopy, nullptr);
+  EXPECT_TRUE(tableCopy->GetParams()->IsEqual(tableParams));
+  EXPECT_TRUE(static_cast<TSQLCommandEh*>(driverCopy->GetSelectCommand())->GetParams()->IsEqual(commandParams));
+  EXPECT_EQ(tableCopy->GetParams()->Items(1)->GetAsString(), String::fromUtf8("Пункт №3"));
+  EXPECT_TRUE(tableCopy->GetParams()->Items(2)->GetBound());
+  EXPECT_TRUE(tableCopy->GetParams()->Items(2)->IsNull());
+}
+
 // An aggregate is no form's item here, but its settings are published by name with their
 // defaults: off and without an expression, neither is written.
 TEST(MemTablePublished, AnAggregatePublishesActiveAndExpression) {

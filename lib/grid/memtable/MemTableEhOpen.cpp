@@ -7,6 +7,7 @@
 #include "classes/PropertyRegistry.h"
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
+#include "db/DBRegister.h"
 #include "system/ScopeGuard.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -43,15 +44,7 @@ void RegisterMemTableEhClasses() {
   // The table's field-value hooks, so that a form resource can name their handlers.
   RegisterEventType<TCustomMemTableEh*, TField*, Variant&>();
   RegisterEnumNames<TMasterDetailSideEh>({"mdsOnSelfEh", "mdsOnProviderEh", "mdsOnSelfAfterProviderEh"});
-  if (!FindEnumNames(QMetaType::fromType<TAlignment>()))
-    RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
-  if (!FindEnumNames(QMetaType::fromType<TFieldType>()))
-    RegisterEnumNames<TFieldType>(
-        {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",
-         "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic",
-         "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString",
-         "ftLargeint", "ftADT", "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
-         "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar", "ftWideMemo"});
+  RegisterDBClasses();  // the data-access names: alignments, field types
 }
 
 namespace {

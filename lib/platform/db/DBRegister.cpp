@@ -15,6 +15,13 @@ void RegisterDBClasses() {
   std::call_once(once, [] {
     RegisterEnumNames<TFieldKind>({"fkData", "fkCalculated", "fkLookup", "fkInternalCalc", "fkAggregate"});
     RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
+    RegisterEnumNames<TFieldType>(
+        {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",
+         "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic",
+         "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor", "ftFixedChar", "ftWideString",
+         "ftLargeint", "ftADT", "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
+         "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar", "ftWideMemo"});
+    RegisterEnumNames<TParamType>({"ptUnknown", "ptInput", "ptOutput", "ptInputOutput", "ptResult"});
     RegisterEventType<TDataSet*>();
     RegisterEventType<TDataSet*, EDatabaseError&, TDataAction&>();
     RegisterEventType<TDataSet*, bool&>();

@@ -54,9 +54,22 @@ bool TDataSet::GenericLocate(const String& keyFields, const Variant& keyValues, 
     for (int i = 0; i < fields.size(); ++i) keys << keyValues.GetElement(low + i);
   }
   CursorPosChanged();
-  TRecordBuffer buffer = TempBuffer();
+  // Asked while this dataset calculates a record it reads (a lookup field whose lookup dataset
+  // is its own): that record keeps the spare buffer it may be read into, the scan gets one of
+  // its own, and the cursor goes back onto that record for the reading to go on from there.
+  const bool nested = FState == dsCalcFields && TempBuffer() != 0;
+  const TRecordBuffer reading = FCalcBuffer;
+  TRecordBuffer buffer = nested ? AllocRecordBuffer() : TempBuffer();
   bool found = false;
   {
+    const TRecordBuffer spare = TempBuffer();
+    if (nested) FBuffers[size_t(FBufferCount)] = buffer;
+    auto restoreSpare = Finally([&] {
+      if (!nested) return;
+      FBuffers[size_t(FBufferCount)] = spare;
+      FreeRecordBuffer(buffer);
+      if (!moveCursor && reading && GetBookmarkFlag(reading) == bfCurrent) InternalSetToRecord(reading);
+    });
     TDataSetState saved = SetTempState(dsFilter);
     auto restore = Finally([&] { RestoreState(saved); });
     InternalFirst();

@@ -193,10 +193,17 @@ void TField::SetLookupDataSet(TDataSet* value) {
 }
 
 void TField::CalcLookupValue() {
-  if (!FLookupDataSet || !FLookupDataSet->GetActive() || !FDataSet) return;
+  if (!FLookupDataSet || !FLookupDataSet->GetActive() || !FDataSet || FCalculatingLookup) return;
   Variant key = FDataSet->GetFieldValue(FKeyFields);
   if (VarIsClear(key)) return;  // no key, no value: the field stays Null
-  SetValue(FLookupDataSet->Lookup(FLookupKeyFields, key, FLookupResultField));
+  // Reading the found record calculates its fields; this one stays Null in there.
+  Variant value;
+  {
+    FCalculatingLookup = true;
+    auto done = Finally([this] { FCalculatingLookup = false; });
+    value = FLookupDataSet->Lookup(FLookupKeyFields, key, FLookupResultField);
+  }
+  SetValue(value);
 }
 
 // ---- raw data ----

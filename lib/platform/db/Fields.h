@@ -317,6 +317,9 @@ private:
   TDataSet* FLookupDataSet = nullptr;
   TComponent* FStreamedParent = nullptr;
   String FKeyFields, FLookupKeyFields, FLookupResultField;
+  // Set while the lookup runs: a lookup dataset that reaches this field again (its own
+  // dataset, or one looking back into it) leaves it unevaluated there instead of recursing.
+  bool FCalculatingLookup = false;
   // While OnValidate runs, the field reads the value being validated instead of the dataset's.
   mutable const void* FValueBuffer = nullptr;
   mutable bool FValidating = false;

@@ -3,6 +3,7 @@
 
 #include "db/DBConsts.h"
 #include "db/DBErrors.h"
+#include "db/DBRegister.h"
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
 
@@ -34,6 +35,21 @@ void TParam::SetValue(const Variant& value) {
   if (FDataType == ftUnknown && !VarIsClear(value)) FDataType = VarTypeToDataType(VarType(value));
   FData = value;
   FBound = true;
+}
+
+void TParam::SetStreamedValue(const Variant& value) {
+  if (VarIsClear(value)) {
+    FData = Null();
+    FBound = true;
+    return;
+  }
+  const TVarType target = FieldTypeToVarType(FDataType);
+  if ((target & varArray) != 0 && VarIsArray(value))
+    SetValue(BytesToVarArray(VarArrayToBytes(value)));
+  else if (target == varEmpty || target == varVariant || (target & varArray) != 0)
+    SetValue(value);
+  else
+    SetValue(VarAsType(value, target));
 }
 
 void TParam::SetTyped(TFieldType type, const Variant& value) {
@@ -88,7 +104,9 @@ bool TParam::IsEqual(const TParam* other) const {
 
 // ==== TParams ====
 
-TParams::TParams(TPersistent* owner) : TCollection(TCollectionItemClass::Of<TParam>(), owner) {}
+TParams::TParams(TPersistent* owner) : TCollection(TCollectionItemClass::Of<TParam>(), owner) {
+  RegisterDBClasses();  // the names of the parameters' types and kinds in form text
+}
 
 TParam* TParams::CreateParam(TFieldType fldType, const String& paramName, TParamType paramType) {
   auto* param = AddParameter();

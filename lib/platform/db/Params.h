@@ -18,13 +18,19 @@ class TParams;
 
 class TParam : public TCollectionItem {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(TFieldType DataType READ GetDataType WRITE SetDataType)
+  Q_CLASSINFO("default:DataType", "ftUnknown")
   Q_PROPERTY(String Name READ GetName WRITE SetName)
+  Q_PROPERTY(TParamType ParamType READ GetParamType WRITE SetParamType)
+  Q_CLASSINFO("default:ParamType", "ptUnknown")
   Q_PROPERTY(int Size READ GetSize WRITE SetSize)
   Q_PROPERTY(int Precision READ GetPrecision WRITE SetPrecision)
   Q_PROPERTY(int NumericScale READ GetNumericScale WRITE SetNumericScale)
   Q_CLASSINFO("default:Size", "0")
   Q_CLASSINFO("default:Precision", "0")
   Q_CLASSINFO("default:NumericScale", "0")
+  // Written with its own type (a string stays a string, a date a date); Null as nil.
+  Q_PROPERTY(Variant Value READ GetValue WRITE SetStreamedValue)
 public:
   explicit TParam(TCollection* collection);
   TParam(TParams* aParams, TParamType aParamType);
@@ -52,6 +58,11 @@ public:
   Variant GetValue() const { return FData; }
   /// Stores the value; an unknown DataType becomes the value's type (see VarTypeToDataType).
   void SetValue(const Variant& value);
+  /// The value as a form holds it: converted to DataType when that is known (a date written
+  /// as a number reads back as a date; a value that does not convert raises), nil as Null.
+  void SetStreamedValue(const Variant& value);
+  /// A value is written once one was assigned, Null included.
+  Q_INVOKABLE bool IsValueStored() const { return FBound; }
   String GetAsString() const { return IsNull() ? String() : FData.ToString(); }
   void SetAsString(const String& value) { SetTyped(ftString, value); }
   int GetAsInteger() const { return IsNull() ? 0 : FData.ToInteger(); }

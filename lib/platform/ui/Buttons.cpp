@@ -351,6 +351,10 @@ void TSpeedButton::CMButtonPressed(TMessage& m) {
     Invalidate();
   }
 }
+void TSpeedButton::WMLButtonDblClk(TWMLButtonDblClk& m) {
+  TGraphicControl::WMLButtonDblClk(m);
+  if (FDown) DblClick();
+}
 void TSpeedButton::Dispatch(TMessage& m) {
   if (m.Msg == CM_BUTTONPRESSED) {
     CMButtonPressed(m);

@@ -136,6 +136,9 @@ protected:
   void CMMouseLeave(TMessage& message) override;
   void CMButtonPressed(TMessage& message);
   void Dispatch(TMessage& message) override;
+  /// A double click is reported only by a button held down in its group; on any other it is
+  /// a second click.
+  void WMLButtonDblClk(TWMLButtonDblClk& message) override;
   TButtonState FState = bsUp;
   bool FDragging = false;
 

@@ -261,6 +261,10 @@ void TControl::WndProc(TMessage& message) {
   // Mouse moves keep the hint machinery informed, as the application's hint pump does.
   if (message.Msg == WM_MOUSEMOVE && Application) Application->HintMouseMessage(this, Point(message.XPos(), message.YPos()));
   if (message.Msg >= WM_LBUTTONDOWN && message.Msg <= WM_MBUTTONDBLCLK && Application) Application->CancelHint();
+  // A control that takes no double clicks sees the second press of one as a plain press.
+  if (!FControlStyle.Contains(csDoubleClicks) &&
+      (message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK || message.Msg == WM_MBUTTONDBLCLK))
+    message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
   if (DragMessage(message)) return;
   Dispatch(message);
 }
@@ -408,7 +412,9 @@ void TControl::WMLButtonUp(TWMLButtonUp& m) {
 }
 void TControl::WMLButtonDblClk(TWMLButtonDblClk& m) {
   DefaultHandler(m);
-  if (FControlStyle.Contains(csDoubleClicks)) DblClick();
+  // Only controls that take click events report the double click here; the others (grids,
+  // buttons) report it themselves where it means something to them.
+  if (FControlStyle.Contains(csClickEvents)) DblClick();
   MouseButtonDown(m, mbLeft);
 }
 void TControl::WMRButtonDown(TWMRButtonDown& m) {

@@ -580,6 +580,9 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
+  /// The radio button reports a double click, as its native notification does; push buttons
+  /// and check boxes take it as a second click.
+  void WMLButtonDblClk(TWMLButtonDblClk& message) override;
 
 private:
   TLeftRight FAlignment = taRightJustify;

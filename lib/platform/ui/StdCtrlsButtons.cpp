@@ -173,6 +173,11 @@ void TRadioButton::WidgetCreated() {
   UpdateButtonLook();
 }
 
+void TRadioButton::WMLButtonDblClk(TWMLButtonDblClk& m) {
+  TButtonControl::WMLButtonDblClk(m);
+  DblClick();
+}
+
 void TRadioButton::SetChecked(bool v) {
   if (FChecked == v) {
     if (auto* b = dynamic_cast<QRadioButton*>(FWidget)) {

@@ -1,0 +1,122 @@
+// Lookup fields whose lookup dataset is their own (each row's parent name from the same rows),
+// on a dataset served by the base's scanning Locate and Lookup: the looked-up values are right
+// in a window filled at once, while browsing and while searching by them, the cursor ends where
+// the navigation put it, and rows that are their own or each other's parents end no loop.
+#include "SelfLookupTestSupport.h"
+#include "TestLink.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+String U(const char* text) { return String::fromUtf8(text); }
+
+struct TTree {
+  TTree() {
+    Data.AddColumn(QStringLiteral("ID"), ftInteger);
+    Data.AddColumn(QStringLiteral("Parent"), ftInteger);
+    Data.AddColumn(QStringLiteral("Name"), ftString, 20);
+    Data.AddRow({1, Null(), U("Корень")});
+    Data.AddRow({2, 1, U("Станция")});
+    Data.AddRow({3, 2, U("Датчик")});
+    Data.AddRow({4, 4, U("Сам")});             // its own parent
+    Data.AddRow({5, 6, QStringLiteral("A")});  // 5 and 6 are each other's parents
+    Data.AddRow({6, 5, QStringLiteral("B")});
+    ID = AddTestField(Data, new TIntegerField(nullptr), "ID");
+    AddTestField(Data, new TIntegerField(nullptr), "Parent");
+    Name = AddTestField(Data, new TStringField(nullptr), "Name");
+    Name->SetSize(20);
+    ParentName = AddSelfLookup(Data, "ParentName", "Parent", "ID", "Name");
+    GrandParentName = AddSelfLookup(Data, "GrandParentName", "Parent", "ID", "ParentName");
+    Label = AddTestField(Data, new TStringField(nullptr), "Label");
+    Label->SetSize(50);
+    Label->SetFieldKind(fkCalculated);
+    Data.OnCalcFields = [this](TDataSet*) {
+      Label->SetAsString(Name->GetAsString() + " < " + ParentName->GetAsString());
+    };
+  }
+  String Row() const {
+    return ParentName->GetAsString() + " | " + GrandParentName->GetAsString() + " | " + Label->GetAsString();
+  }
+
+  TVectorDataSet Data;
+  TField *ID, *Name, *ParentName, *GrandParentName, *Label;
+};
+
+const std::map<int, String> kExpected = {
+    {1, U(" |  | Корень < ")},
+    {2, U("Корень |  | Станция < Корень")},
+    {3, U("Станция | Корень | Датчик < Станция")},
+    {4, U("Сам | Сам | Сам < Сам")},
+    {5, QStringLiteral("B | A | A < B")},
+    {6, QStringLiteral("A | B | B < A")},
+};
+
+}  // namespace
+
+TEST(SelfLookup, AWindowFilledAtOnceHoldsEachRowsOwnParents) {
+  TTree t;
+  TDataSource source;
+  source.SetDataSet(&t.Data);
+  TTestLink link;
+  link.SetBufferCount(6);
+  link.SetDataSource(&source);
+  t.Data.Open();
+  ASSERT_EQ(link.GetRecordCount(), 6);
+  std::map<int, String> window;
+  for (int row = 0; row < link.GetRecordCount(); ++row) {
+    link.SetActiveRecord(row);
+    window[t.ID->GetAsInteger()] = t.Row();
+  }
+  EXPECT_EQ(window, kExpected);
+  link.SetDataSource(nullptr);
+}
+
+TEST(SelfLookup, BrowsingReadsEveryRowOnceInOrder) {
+  TTree t;
+  t.Data.Open();
+  std::map<int, String> rows;
+  std::vector<int> order;
+  for (t.Data.First(); !t.Data.Eof(); t.Data.Next()) {
+    order.push_back(t.ID->GetAsInteger());
+    rows[t.ID->GetAsInteger()] = t.Row();
+  }
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(rows, kExpected);
+  for (t.Data.Last(); !t.Data.Bof(); t.Data.Prior()) order.push_back(t.ID->GetAsInteger());
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST(SelfLookup, SearchingByALookedUpValueFindsItsRow) {
+  TTree t;
+  t.Data.Open();
+  t.Data.MoveBy(1);
+  EXPECT_EQ(t.Data.Lookup(QStringLiteral("ID"), 3, QStringLiteral("GrandParentName")).ToString(), U("Корень"));
+  EXPECT_EQ(t.ID->GetAsInteger(), 2) << "Lookup leaves the cursor alone";
+  ASSERT_TRUE(t.Data.Locate(QStringLiteral("ParentName"), U("Станция"), {}));
+  EXPECT_EQ(t.ID->GetAsInteger(), 3);
+  EXPECT_EQ(t.Row(), kExpected.at(3));
+  ASSERT_TRUE(t.Data.Locate(QStringLiteral("Label"), QStringLiteral("B < A"), {}));
+  EXPECT_EQ(t.ID->GetAsInteger(), 6);
+  t.Data.Next();
+  EXPECT_TRUE(t.Data.Eof());
+  t.Data.Prior();
+  EXPECT_EQ(t.ID->GetAsInteger(), 5);
+  EXPECT_EQ(t.Row(), kExpected.at(5));
+}
+
+TEST(SelfLookup, AnEditedRowFollowsItsNewParent) {
+  TTree t;
+  t.Data.Open();
+  ASSERT_TRUE(t.Data.Locate(QStringLiteral("ID"), 3, {}));
+  t.Data.Edit();
+  t.Data.FieldByName(QStringLiteral("Parent"))->SetAsInteger(4);
+  EXPECT_EQ(t.Row(), U("Сам | Сам | Датчик < Сам"));
+  t.Data.Post();
+  EXPECT_EQ(t.ID->GetAsInteger(), 3);
+  t.Data.Next();
+  EXPECT_EQ(t.ID->GetAsInteger(), 4);
+  EXPECT_EQ(t.Row(), kExpected.at(4));
+}
