@@ -58,6 +58,9 @@ constexpr const char* SLinkWriteNotAllowed = "  Запись запрещена"
 
 // Start-up.
 constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
+// A file of the folder that cannot be created: %1 its path, %2 why (what stands there instead, or
+// the system's reason).
+constexpr const char* SCannotCreateFileReason = "Не могу создать файл %1: %2";
 // A settings file that exists and cannot be read: %1 the path, %2 the system's reason.
 constexpr const char* SCannotReadFile = "Не могу прочитать файл %1: %2";
 // %1 the path, %2 the system's reason (such as no space left on the disk).

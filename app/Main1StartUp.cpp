@@ -14,6 +14,7 @@
 #include "serial/ComPorts.h"
 #include "system/Exceptions.h"
 #include "system/FileReadError.h"
+#include "system/FolderFile.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
@@ -50,9 +51,28 @@ TConfig ReadConfig(const String& path) {
   return config;
 }
 
+// A box naming the file and why it cannot be written, then the end of the program.
+[[noreturn]] void RefuseConfigFile(const char* text, const String& path, const String& reason) {
+  ShowBox(Utf8(text).arg(path, reason), Utf8(SCapError), MB_OK | MB_ICONERROR);
+  ExitProgram(1);
+}
+
+// The port goes into the file only while it is a regular file of the folder: a link is never
+// written through (the file it points at keeps its own port), and the start-up stops naming it
+// before a port is chosen in vain.
+void RefuseLinkedConfig(const String& path) {
+  const String obstacle = FolderFileObstacle(path);
+  if (!obstacle.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, obstacle);
+}
+
+// The file's other lines, its encoding and line ends stay; a write that fails leaves the file
+// as it was, as far as the write did not reach.
 void WritePort(const String& path, int port) {
-  TIniFile ini(path);
+  RefuseLinkedConfig(path);
+  TMemIniFile ini(path);
   ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Port"), port);
+  const TFolderFileWrite written = RewriteFolderFile(path, ini.SaveToBytes());
+  if (!written.Reason.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, written.Reason);
 }
 
 // n of an entry "COMn": three characters skipped, then a decimal number; false when none follows.
@@ -108,13 +128,12 @@ void EnsureFileExists(const String& path) {
     return;
   } catch (const EFOpenError&) {
   }
-  // A file that exists but cannot be read is never replaced: its contents would be lost.
+  // A file that exists but cannot be read is never replaced: its contents would be lost. A
+  // dangling link is not followed to create the file it names outside the folder.
   if (!FileExists(path)) {
-    try {
-      TFileStream created(path, fmCreate);
-      return;
-    } catch (const EFCreateError&) {
-    }
+    const TFolderFileWrite created = WriteFolderFile(path, QByteArray(), true);
+    if (created.Reason.isEmpty()) return;
+    if (!FolderFileObstacle(path).isEmpty()) RefuseConfigFile(SCannotCreateFileReason, path, created.Reason);
   }
   ShowBox(Utf8(SCannotCreateFile).arg(path), Utf8(SCapError), MB_OK | MB_ICONERROR);
   ExitProgram(1);
@@ -153,6 +172,7 @@ void TFMain::StartUp() {
       if (ScanPortNumber(ports.front(), number)) Link().PortNumber = number;
       if (!emptyEntry) WritePort(configPath, Link().PortNumber);
     } else {
+      RefuseLinkedConfig(configPath);
       assert(FSelCOM != nullptr);
       FSelCOM->ListBox1->GetItems()->Clear();
       for (const std::string& port : ports) FSelCOM->ListBox1->GetItems()->Add(String::fromStdString(port));
