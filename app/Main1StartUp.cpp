@@ -94,12 +94,16 @@ bool Retry(TRead read, int calls) {
 }
 
 // A box naming the configured port's entry of "SerialComm.txt" when it names no device (the port
-// is then missing for that reason); whether there was one.
-bool NameEmptySerialCommEntry(const TComPortSources& sources, const String& serialCommPath, const std::string& portName) {
+// is then missing for that reason); whether there was one. It says that "Config.txt" stays as it
+// is only when it does: with several other ports the port box follows, and the chosen one is
+// written.
+bool NameEmptySerialCommEntry(const TComPortSources& sources, const String& serialCommPath, const std::string& portName,
+                              bool configKept) {
   const std::vector<std::string> empty = EmptySerialCommEntries(sources);
   if (std::find(empty.begin(), empty.end(), portName) == empty.end()) return false;
-  ShowBox(Utf8(SEmptySerialCommEntry).arg(serialCommPath, String::fromStdString(portName)), Utf8(SCapError),
-          MB_OK | MB_ICONWARNING);
+  String text = Utf8(SEmptySerialCommEntry).arg(serialCommPath, String::fromStdString(portName));
+  if (configKept) text += Utf8(SConfigLeftAsWritten);
+  ShowBox(text, Utf8(SCapError), MB_OK | MB_ICONWARNING);
   return true;
 }
 
@@ -166,7 +170,7 @@ void TFMain::StartUp() {
     }
     // The user's port stays in the file when only an empty entry hides it: the program takes
     // the one other port for this run, and the user's choice from the box is written as ever.
-    const bool emptyEntry = NameEmptySerialCommEntry(FComPortSources, serialComm, portName);
+    const bool emptyEntry = NameEmptySerialCommEntry(FComPortSources, serialComm, portName, ports.size() == 1);
     if (ports.size() == 1) {
       int number = 0;
       if (ScanPortNumber(ports.front(), number)) Link().PortNumber = number;

@@ -175,24 +175,42 @@ TEST_F(TStartUpTest, TheOnlyPortIsTakenAndWrittenKeepingTheOtherLines) {
   EXPECT_TRUE(FMain->Timer1->GetEnabled()) << "the port was opened and read";
 }
 
-// An empty entry of the configured port is named; the user's port stays in "Config.txt" while
-// the one other port serves this run. A port the user chooses in the box is still written.
-TEST_F(TStartUpTest, AnEmptyEntryOfTheConfiguredPortIsNamedAndTheConfigurationKept) {
-  StartSim();
-  WriteSerialCommEntry(File("SerialComm.txt"), "COM5", "");
-  const std::string before = "[Options]\r\nPort=5\r\nPas=0\r\n";
-  WriteConfig(before);
-  ::testing::internal::CaptureStderr();
-  RunStartUp();
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  const std::string box = "В файле " + File("SerialComm.txt") +
-                          " у порта COM5 не указано устройство (пустая запись \"COM5=\"), поэтому порт COM5 из "
-                          "Config.txt не найден. Config.txt не изменен.";
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: " + box});
-  EXPECT_NE(log.find("Ошибка: " + box), std::string::npos) << log;
-  EXPECT_EQ(FMain->Link().PortNumber, 9) << "the only port serves this run";
-  EXPECT_EQ(ReadFile("Config.txt"), before);
-  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+// An empty entry of the configured port is named. With one other port that port serves the run
+// and the user's port stays in "Config.txt", as the box says; with several the port box follows
+// and the port chosen there is written, so the box does not say that the file stays as it is.
+TEST_F(TStartUpTest, AnEmptyEntryOfTheConfiguredPortIsNamedAndTheBoxSaysWhatHappensToTheConfiguration) {
+  for (const bool severalPorts : {false, true}) {
+    SCOPED_TRACE(severalPorts ? "several other ports" : "one other port");
+    TearDown();
+    SetUp();
+    StartSim();
+    WriteSerialCommEntry(File("SerialComm.txt"), "COM5", "");
+    if (severalPorts) RegisterPort(3, File("other-device"));
+    const std::string before = "[Options]\r\nPort=5\r\nPas=0\r\n";
+    WriteConfig(before);
+    bool portBox = false;
+    if (severalPorts)
+      QTimer::singleShot(0, [&] {
+        portBox = FSelCOM->GetVisible();
+        FSelCOM->ListBox1->SetItemIndex(1);
+        FSelCOM->Button1Click(nullptr);
+      });
+    ::testing::internal::CaptureStderr();
+    RunStartUp();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string box = "Ошибка: В файле " + File("SerialComm.txt") +
+                            " у порта COM5 не указано устройство (пустая запись \"COM5=\"), поэтому порт COM5 из "
+                            "Config.txt не найден." +
+                            (severalPorts ? "" : " Config.txt не изменен.");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{box});
+    EXPECT_NE(log.find(box + "\n"), std::string::npos) << log;
+    EXPECT_EQ(portBox, severalPorts);
+    EXPECT_EQ(FMain->Link().PortNumber, 9);
+    std::string after = before;
+    if (severalPorts) after.replace(after.find("Port=5"), 6, "Port=9");
+    EXPECT_EQ(ReadFile("Config.txt"), after);
+    EXPECT_TRUE(FMain->Timer1->GetEnabled());
+  }
 }
 
 TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
