@@ -58,6 +58,9 @@ constexpr const char* SLinkWriteNotAllowed = "  Запись запрещена"
 
 // Start-up.
 constexpr const char* SCannotCreateFile = "Не могу создать файл %1";
+// A file of the folder that cannot be created: %1 its path, %2 why (what stands there instead, or
+// the system's reason).
+constexpr const char* SCannotCreateFileReason = "Не могу создать файл %1: %2";
 // A settings file that exists and cannot be read: %1 the path, %2 the system's reason.
 constexpr const char* SCannotReadFile = "Не могу прочитать файл %1: %2";
 // %1 the path, %2 the system's reason (such as no space left on the disk).
@@ -67,7 +70,9 @@ constexpr const char* SNotRegularFile = "Файл \"%1\" не может быт�
 // The configured port's entry of "SerialComm.txt" names no device: %1 that file, %2 the port.
 constexpr const char* SEmptySerialCommEntry =
     "В файле %1 у порта %2 не указано устройство (пустая запись \"%2=\"), поэтому порт %2 из Config.txt "
-    "не найден. Config.txt не изменен.";
+    "не найден.";
+// Follows that text only when the one other port serves the run: nothing is written then.
+constexpr const char* SConfigLeftAsWritten = " Config.txt не изменен.";
 constexpr const char* SNoComPorts = "В системе не зарегистрировано ни одного COM-порта для связи с устройством!";
 constexpr const char* SAccessCaption = "Ввод пароля";
 constexpr const char* SAccessPrompt = "Введите код уровня доступа";

@@ -35,8 +35,9 @@ struct TMonitorDecode;
 // else at the top or left edge. X is the left, Y the top.
 TPoint MainWindowPosition(int screenWidth, int screenHeight);
 
-// Makes sure the file exists: opens it for reading, else creates it; when neither works shows
-// "Не могу создать файл <path>" and ends the process with exit code 1.
+// Makes sure the file exists: opens it for reading, else creates it as a regular file of its
+// folder (a dangling link under its name is never followed); when neither works shows "Не могу
+// создать файл <path>" (with what stands there, for a link) and ends the process with exit code 1.
 void EnsureFileExists(const String& path);
 // A file the program reads or writes that exists and is no regular file (a FIFO, a folder, a
 // device) is refused before anything opens it: a box naming it and its kind, exit code 1.

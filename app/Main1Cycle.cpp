@@ -248,11 +248,12 @@ void TFMain::RunSecondTickWork() {
   DM->tParamDat->First();
   if ((BadBlockMask & kBadCodeTable) != 0)
     return;
-  // Every differing byte is marked in the database: all of the comparison goes in as one
-  // transaction (a thousand single writes would hold the cycle for seconds). The result shows in
-  // the sensor window and in BadBlockMask.
+  // Every differing byte is marked in the database. The read posts its marks in one transaction
+  // of its own and commits it before its box about a bad table value: run as the sensor window's
+  // button runs it, with no transaction around it, so that the box never waits with the database
+  // locked. The result shows in the sensor window and in BadBlockMask.
   try {
-    DM->ADOCon->RunInTransaction([] { FDatT->ReadSensorCodes(0); }, this);
+    FDatT->ReadSensorCodes(0);
   } catch (const EDatabaseError& e) {
     // Monitoring does not need the marks: a database that refuses them (a read-only file, a full
     // disk, a trigger) is named once, none of them is kept, and the station is polled as usual.

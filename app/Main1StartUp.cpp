@@ -14,6 +14,7 @@
 #include "serial/ComPorts.h"
 #include "system/Exceptions.h"
 #include "system/FileReadError.h"
+#include "system/FolderFile.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
@@ -50,9 +51,28 @@ TConfig ReadConfig(const String& path) {
   return config;
 }
 
+// A box naming the file and why it cannot be written, then the end of the program.
+[[noreturn]] void RefuseConfigFile(const char* text, const String& path, const String& reason) {
+  ShowBox(Utf8(text).arg(path, reason), Utf8(SCapError), MB_OK | MB_ICONERROR);
+  ExitProgram(1);
+}
+
+// The port goes into the file only while it is a regular file of the folder: a link is never
+// written through (the file it points at keeps its own port), and the start-up stops naming it
+// before a port is chosen in vain.
+void RefuseLinkedConfig(const String& path) {
+  const String obstacle = FolderFileObstacle(path);
+  if (!obstacle.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, obstacle);
+}
+
+// The file's other lines, its encoding and line ends stay; a write that fails leaves the file
+// as it was, as far as the write did not reach.
 void WritePort(const String& path, int port) {
-  TIniFile ini(path);
+  RefuseLinkedConfig(path);
+  TMemIniFile ini(path);
   ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Port"), port);
+  const TFolderFileWrite written = RewriteFolderFile(path, ini.SaveToBytes());
+  if (!written.Reason.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, written.Reason);
 }
 
 // n of an entry "COMn": three characters skipped, then a decimal number; false when none follows.
@@ -74,12 +94,16 @@ bool Retry(TRead read, int calls) {
 }
 
 // A box naming the configured port's entry of "SerialComm.txt" when it names no device (the port
-// is then missing for that reason); whether there was one.
-bool NameEmptySerialCommEntry(const TComPortSources& sources, const String& serialCommPath, const std::string& portName) {
+// is then missing for that reason); whether there was one. It says that "Config.txt" stays as it
+// is only when it does: with several other ports the port box follows, and the chosen one is
+// written.
+bool NameEmptySerialCommEntry(const TComPortSources& sources, const String& serialCommPath, const std::string& portName,
+                              bool configKept) {
   const std::vector<std::string> empty = EmptySerialCommEntries(sources);
   if (std::find(empty.begin(), empty.end(), portName) == empty.end()) return false;
-  ShowBox(Utf8(SEmptySerialCommEntry).arg(serialCommPath, String::fromStdString(portName)), Utf8(SCapError),
-          MB_OK | MB_ICONWARNING);
+  String text = Utf8(SEmptySerialCommEntry).arg(serialCommPath, String::fromStdString(portName));
+  if (configKept) text += Utf8(SConfigLeftAsWritten);
+  ShowBox(text, Utf8(SCapError), MB_OK | MB_ICONWARNING);
   return true;
 }
 
@@ -108,13 +132,12 @@ void EnsureFileExists(const String& path) {
     return;
   } catch (const EFOpenError&) {
   }
-  // A file that exists but cannot be read is never replaced: its contents would be lost.
+  // A file that exists but cannot be read is never replaced: its contents would be lost. A
+  // dangling link is not followed to create the file it names outside the folder.
   if (!FileExists(path)) {
-    try {
-      TFileStream created(path, fmCreate);
-      return;
-    } catch (const EFCreateError&) {
-    }
+    const TFolderFileWrite created = WriteFolderFile(path, QByteArray(), true);
+    if (created.Reason.isEmpty()) return;
+    if (!FolderFileObstacle(path).isEmpty()) RefuseConfigFile(SCannotCreateFileReason, path, created.Reason);
   }
   ShowBox(Utf8(SCannotCreateFile).arg(path), Utf8(SCapError), MB_OK | MB_ICONERROR);
   ExitProgram(1);
@@ -147,12 +170,13 @@ void TFMain::StartUp() {
     }
     // The user's port stays in the file when only an empty entry hides it: the program takes
     // the one other port for this run, and the user's choice from the box is written as ever.
-    const bool emptyEntry = NameEmptySerialCommEntry(FComPortSources, serialComm, portName);
+    const bool emptyEntry = NameEmptySerialCommEntry(FComPortSources, serialComm, portName, ports.size() == 1);
     if (ports.size() == 1) {
       int number = 0;
       if (ScanPortNumber(ports.front(), number)) Link().PortNumber = number;
       if (!emptyEntry) WritePort(configPath, Link().PortNumber);
     } else {
+      RefuseLinkedConfig(configPath);
       assert(FSelCOM != nullptr);
       FSelCOM->ListBox1->GetItems()->Clear();
       for (const std::string& port : ports) FSelCOM->ListBox1->GetItems()->Add(String::fromStdString(port));

@@ -11,9 +11,6 @@ inline constexpr const char* SCannotFindFile = "Не могу найти фай�
 // first point, two after the second; the text reads so on purpose).
 inline constexpr const char* SCannotRecreateFile = "Не могу создать файл.";
 inline constexpr const char* SCannotRecreateFileTail = ".  Устраните причины мешающие его создать!";
-// A file of the folder that cannot be created: %1 its path, %2 why (what stands there instead, or
-// the system's reason).
-inline constexpr const char* SCannotCreateFileReason = "Не могу создать файл %1: %2";
 // The data-link file was written afresh and still does not name the database: %1 the database path.
 inline constexpr const char* SLinkCannotNameDatabase =
     "Файл Connect.udl не удается настроить на базу данных %1: путь к папке программы содержит "

@@ -63,7 +63,7 @@ bool OpensForReading(const String& path) {
 // the start-up that leaves no empty file behind.
 void WriteFileBytes(const String& path, const QByteArray& bytes, bool mustBeNew) {
   const TFolderFileWrite written = WriteFolderFile(path, bytes, mustBeNew);
-  if (!written.Created) Fatal(Text(MdbConsts::SCannotCreateFileReason).arg(path, written.Reason), MB_ICONERROR);
+  if (!written.Created) Fatal(Text(SCannotCreateFileReason).arg(path, written.Reason), MB_ICONERROR);
   if (!written.Reason.isEmpty()) Fatal(Text(SCannotWriteFile).arg(path, written.Reason), MB_ICONERROR);
 }
 

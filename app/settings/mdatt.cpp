@@ -112,10 +112,18 @@ int TFDatT::ReadSensorCodes(int channel) {
       station.CheckBlock(TStationLink::kDone, image.data(), kSensorCodeCount, SensorCodesMaskBit(channel));
   if (checked != kBlockDone)
     return checked;
-  TDataSource* source = gKodDatTem->GetDataSource();
-  TDataSet* codes = source != nullptr ? source->GetDataSet() : nullptr;
+  // The box about values no byte holds comes once the marks are committed and the table is
+  // shown again: while it waits, the database is not locked.
+  const String badValues = MarkCodeDifferences(channel, image.data());
+  if (!badValues.isEmpty())
+    ShowBox(badValues, String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING);
+  return 0;
+}
+
+String TFDatT::MarkCodeDifferences(int channel, const uint8_t* image) {
+  TDataSet* codes = Codes();
   if (codes == nullptr)
-    return 0;  // no code table to compare with
+    return String();  // no code table to compare with
   int differences = 0;
   // The grid follows the walk only once it is over.
   codes->DisableControls();
@@ -186,10 +194,9 @@ int TFDatT::ReadSensorCodes(int channel) {
     SetPanel(0, SCodeDifferences.arg(differences));
   codes->Close();
   codes->Open();
-  if (badValues > 0)
-    ShowBox(badValues == 1 ? firstBadValue : firstBadValue + SBadCodeTableValuesMore.arg(badValues - 1),
-            String::fromUtf8(SCapError), MB_OK | MB_ICONWARNING);
-  return 0;
+  if (badValues == 0)
+    return String();
+  return badValues == 1 ? firstBadValue : firstBadValue + SBadCodeTableValuesMore.arg(badValues - 1);
 }
 
 // The channel of the current row of the channel table (its "Датчик" minus 1), or -1 when

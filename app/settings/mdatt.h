@@ -85,6 +85,10 @@ private:
   void WriteCurrentChannel();
   // Panels 1 to 4 emptied.
   void ClearResultPanels();
+  // Marks every row of the code table that differs from image[0..1023] (channel n's bytes read
+  // from the station) in one transaction, counts the differences in panel 0 and shows the rows
+  // again; the text of the box about values no byte holds, empty when there are none.
+  String MarkCodeDifferences(int channel, const uint8_t* image);
   // Fills image[0..1023] from the code table rows of channel n; false (with a box) when a code
   // has no row or a row's byte is out of range.
   bool BuildCodeImage(int channel, uint8_t* image);

@@ -8,6 +8,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -172,24 +175,42 @@ TEST_F(TStartUpTest, TheOnlyPortIsTakenAndWrittenKeepingTheOtherLines) {
   EXPECT_TRUE(FMain->Timer1->GetEnabled()) << "the port was opened and read";
 }
 
-// An empty entry of the configured port is named; the user's port stays in "Config.txt" while
-// the one other port serves this run. A port the user chooses in the box is still written.
-TEST_F(TStartUpTest, AnEmptyEntryOfTheConfiguredPortIsNamedAndTheConfigurationKept) {
-  StartSim();
-  WriteSerialCommEntry(File("SerialComm.txt"), "COM5", "");
-  const std::string before = "[Options]\r\nPort=5\r\nPas=0\r\n";
-  WriteConfig(before);
-  ::testing::internal::CaptureStderr();
-  RunStartUp();
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  const std::string box = "В файле " + File("SerialComm.txt") +
-                          " у порта COM5 не указано устройство (пустая запись \"COM5=\"), поэтому порт COM5 из "
-                          "Config.txt не найден. Config.txt не изменен.";
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: " + box});
-  EXPECT_NE(log.find("Ошибка: " + box), std::string::npos) << log;
-  EXPECT_EQ(FMain->Link().PortNumber, 9) << "the only port serves this run";
-  EXPECT_EQ(ReadFile("Config.txt"), before);
-  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+// An empty entry of the configured port is named. With one other port that port serves the run
+// and the user's port stays in "Config.txt", as the box says; with several the port box follows
+// and the port chosen there is written, so the box does not say that the file stays as it is.
+TEST_F(TStartUpTest, AnEmptyEntryOfTheConfiguredPortIsNamedAndTheBoxSaysWhatHappensToTheConfiguration) {
+  for (const bool severalPorts : {false, true}) {
+    SCOPED_TRACE(severalPorts ? "several other ports" : "one other port");
+    TearDown();
+    SetUp();
+    StartSim();
+    WriteSerialCommEntry(File("SerialComm.txt"), "COM5", "");
+    if (severalPorts) RegisterPort(3, File("other-device"));
+    const std::string before = "[Options]\r\nPort=5\r\nPas=0\r\n";
+    WriteConfig(before);
+    bool portBox = false;
+    if (severalPorts)
+      QTimer::singleShot(0, [&] {
+        portBox = FSelCOM->GetVisible();
+        FSelCOM->ListBox1->SetItemIndex(1);
+        FSelCOM->Button1Click(nullptr);
+      });
+    ::testing::internal::CaptureStderr();
+    RunStartUp();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string box = "Ошибка: В файле " + File("SerialComm.txt") +
+                            " у порта COM5 не указано устройство (пустая запись \"COM5=\"), поэтому порт COM5 из "
+                            "Config.txt не найден." +
+                            (severalPorts ? "" : " Config.txt не изменен.");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{box});
+    EXPECT_NE(log.find(box + "\n"), std::string::npos) << log;
+    EXPECT_EQ(portBox, severalPorts);
+    EXPECT_EQ(FMain->Link().PortNumber, 9);
+    std::string after = before;
+    if (severalPorts) after.replace(after.find("Port=5"), 6, "Port=9");
+    EXPECT_EQ(ReadFile("Config.txt"), after);
+    EXPECT_TRUE(FMain->Timer1->GetEnabled());
+  }
 }
 
 TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
@@ -334,6 +355,95 @@ TEST_F(TStartUpTest, AnExistingConfigurationIsNeverReplaced) {
   EnsureFileExists(String::fromStdString(File("Config.txt")));
   EXPECT_EQ(ReadFile("Config.txt"), "[Options]\r\nPort=4\r\n");
   EXPECT_FALSE(FExitCode.has_value());
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// "Config.txt" as a link to a file elsewhere is read like that file, and never written through:
+// when the port has to be written the start-up stops naming the link (before any port box), and
+// a dangling link is not followed to create the file it names. The folder it points into keeps
+// every file, byte for byte, and gets none.
+TEST_F(TStartUpTest, AConfigurationLinkIsNeverWrittenThrough) {
+  const std::string refused = "\", а по ссылкам файлы не пишутся";
+  const struct {
+    const char* What;
+    const char* Target;  // in the outside folder, which holds "Config.txt" with Port=5
+    bool SecondPort;
+    const char* Box;  // the text before the target's path; none: the start-up goes on
+  } cases[] = {
+      {"the only port must be written", "Config.txt", false, "Не могу записать файл "},
+      {"a port must be chosen", "Config.txt", true, "Не могу записать файл "},
+      {"a dangling link", "missing.txt", false, "Не могу создать файл "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TearDown();
+    SetUp();
+    StartSim();
+    if (c.SecondPort) RegisterPort(3, File("other-device"));
+    const std::string outside = File("outside");
+    std::filesystem::create_directory(outside);
+    std::ofstream(outside + "/Config.txt", std::ios::binary) << "[Options]\r\nPort=5\r\nPas=0\r\n";
+    const auto before = FolderContents(outside);
+    const std::string target = outside + "/" + c.Target;
+    std::filesystem::create_symlink(target, File("Config.txt"));
+    RunStartUp();
+    EXPECT_EQ(FExitCode, 1);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: " + std::string(c.Box) + File("Config.txt") +
+                                                ": это символическая ссылка на \"" + target + refused});
+    EXPECT_FALSE(FSelCOM->GetVisible());
+    EXPECT_EQ(FolderContents(outside), before);
+    EXPECT_TRUE(std::filesystem::is_symlink(File("Config.txt"))) << "the link stays as the user made it";
+  }
+}
+
+// A link whose port exists needs no write: its settings serve the run.
+TEST_F(TStartUpTest, AConfigurationLinkWhosePortExistsIsRead) {
+  StartSim();
+  const std::string outside = File("outside.txt");
+  std::ofstream(outside, std::ios::binary) << "[Options]\r\nPort=9\r\nPas=0\r\n";
+  std::filesystem::create_symlink(outside, File("Config.txt"));
+  RunStartUp();
+  EXPECT_FALSE(FExitCode.has_value());
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_EQ(FMain->AccessLevel, 0) << "Pas=0 of the linked file";
+  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+  EXPECT_EQ(ReadFile("outside.txt"), "[Options]\r\nPort=9\r\nPas=0\r\n");
+}
+
+// The port is written over the file's old bytes, which go only once the new ones are in: a write
+// the system refuses (here: no byte may be written) leaves the user's settings as they were.
+TEST_F(TStartUpTest, APortWriteThatFailsLeavesTheConfigurationAsItWas) {
+  StartSim();
+  const std::string before = "[Options]\r\nPort=0\r\nPas=0\r\nLev0=own\r\n";
+  WriteConfig(before);
+  const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);  // EFBIG instead of the end of the process
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+  rlimit none = previous;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  {
+    auto lift = Finally([&] {
+      ::setrlimit(RLIMIT_FSIZE, &previous);
+      std::signal(SIGXFSZ, previousSignal);
+    });
+    RunStartUp();
+  }
+  EXPECT_EQ(FExitCode, 1);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Не могу записать файл " + File("Config.txt") + ": " +
+                                              SystemErrorReason(EFBIG).toStdString()});
+  EXPECT_EQ(ReadFile("Config.txt"), before);
 }
 
 // ---- access levels ----

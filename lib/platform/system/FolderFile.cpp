@@ -44,38 +44,61 @@ String FolderFileObstacle(const String& fileName) {
   return ObstacleOf(path, info.st_mode);
 }
 
-TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
-  TFolderFileWrite result;
+namespace {
+
+// Opens fileName for writing (flags beside the common ones) only as a regular file of that
+// name; -1 with the reason in result otherwise. result.Created tells that it was opened.
+int OpenFolderFile(const String& fileName, int flags, TFolderFileWrite& result) {
   const String obstacle = FolderFileObstacle(fileName);
   if (!obstacle.isEmpty()) {
     result.Reason = obstacle;
-    return result;
+    return -1;
   }
   const QByteArray path = QFile::encodeName(fileName);
   // O_NOFOLLOW and O_NONBLOCK close the gap after the check above: a link put there meanwhile
   // fails the open, and a FIFO cannot block it.
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (mustBeNew ? O_EXCL : O_TRUNC);
-  const int fd = ::open(path.constData(), flags, 0666);
+  const int fd =
+      ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0666);
   if (fd < 0) {
     const int error = errno;
     // A link that appeared after the check is named as such, not as "too many levels of links".
     const String late = FolderFileObstacle(fileName);
     result.Reason = late.isEmpty() ? SystemErrorReason(error) : late;
-    return result;
+    return -1;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     result.Reason = String::fromUtf8(SReasonNotRegular).arg(FileKindText(info.st_mode));
-    return result;
+    return -1;
   }
   result.Created = true;
+  return fd;
+}
+
+}  // namespace
+
+TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
+  TFolderFileWrite result;
+  const int fd = OpenFolderFile(fileName, mustBeNew ? O_EXCL : O_TRUNC, result);
+  if (fd < 0) return result;
   int error = WriteAll(fd, bytes);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(path.constData());
+    ::unlink(QFile::encodeName(fileName).constData());
     result.Reason = SystemErrorReason(error);
   }
+  return result;
+}
+
+TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes) {
+  TFolderFileWrite result;
+  const int fd = OpenFolderFile(fileName, 0, result);
+  if (fd < 0) return result;
+  int error = WriteAll(fd, bytes);
+  if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) result.Reason = SystemErrorReason(error);
   return result;
 }
 

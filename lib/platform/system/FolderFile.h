@@ -1,5 +1,5 @@
-// The program's own files in its folder ("Connect.udl", "Temp.txt"): written only as regular
-// files under their own names. A symbolic link under such a name is never followed, so a link
+// The program's files in its folder ("Config.txt", "Connect.udl", "Temp.txt"): written only as
+// regular files under their own names. A symbolic link under such a name is never followed, so a link
 // planted in the folder cannot make the program write a file anywhere else, and anything else
 // that is no regular file (a folder, a FIFO) is named instead of being written into.
 #pragma once
@@ -24,6 +24,12 @@ String FolderFileObstacle(const String& fileName);
 /// left untouched and named as the reason; `mustBeNew` also refuses an existing regular file
 /// (the system's reason, "File exists"). A write that fails leaves no file of that name behind.
 TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew);
+
+/// Rewrites fileName (a regular file, or none: then it is created) with bytes as its whole
+/// contents, under the same rule as WriteFolderFile. The new bytes go over the old ones and the
+/// file is cut to their length only after them, and a failed write never removes the file: a
+/// file of the user's keeps what the failure did not reach.
+TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes);
 
 /// Removes fileName when it is a regular file or a symbolic link (the link itself, never its
 /// target); true when nothing of that name is left.

@@ -1,6 +1,6 @@
 // The real program started in folders that are wrong in one way each: no database, a damaged
 // one, a data-link file it cannot read, no serial port at all, a port that cannot be opened,
-// and a data-link file that points elsewhere. Each ends with its box (read back from standard
+// "Config.txt" as a link, and a data-link file that points elsewhere. Each ends with its box (read back from standard
 // error, where every box is written as "caption: text", and answered on an X server of the
 // test's own) and its exit code, or goes on as it should.
 #ifdef STATION_MONITOR_PATH
@@ -27,6 +27,34 @@ struct TBadInputCase {
 void ProgramFiles(const TRunFolder& f) {
   f.CopyReferenceDb();
   f.WriteConfig({"Port=9", "Pas=0", "NumRp=10"});
+}
+
+// A folder outside the run folder with a settings file of its own, for "Config.txt" to link to.
+const std::string kOutsideConfig = "[Options]\r\nPort=5\r\nPas=0\r\n";
+std::string OutsideFolder(const TRunFolder& f) { return f.Root + "/outside"; }
+
+void LinkConfigOutside(const TRunFolder& f, const std::string& target) {
+  f.CopyReferenceDb();
+  std::filesystem::create_directory(OutsideFolder(f));
+  WriteFile(OutsideFolder(f) + "/Config.txt", kOutsideConfig);
+  std::filesystem::create_symlink(OutsideFolder(f) + "/" + target, f.File("Config.txt"));
+  // COM9 is no port of the settings' (Port=5): it is taken, or offered beside the machine's own.
+  f.Write("SerialComm.txt", "[SerialComm]\r\nCOM9=" + f.Root + "/no-such-device\r\n");
+}
+
+// The outside folder as it was made: its one file, byte for byte, and nothing created there.
+void ExpectOutsideUntouched(const TRunFolder& f) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(OutsideFolder(f)))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Config.txt"});
+  EXPECT_EQ(ReadFile(OutsideFolder(f) + "/Config.txt"), kOutsideConfig);
+  EXPECT_TRUE(std::filesystem::is_symlink(f.File("Config.txt"))) << "the link stays as the user made it";
+}
+
+std::string ConfigLinkLine(const TRunFolder& f, const std::string& refusal, const std::string& target) {
+  return "Ошибка: " + refusal + f.File("Config.txt") + ": это символическая ссылка на \"" + OutsideFolder(f) + "/" +
+         target + "\", а по ссылкам файлы не пишутся";
 }
 
 std::vector<TBadInputCase> Cases() {
@@ -118,6 +146,24 @@ std::vector<TBadInputCase> Cases() {
   };
   c.Line = [](const TRunFolder&) { return std::string("Ошибка 1: Не могу открыть порт для связи!"); };
   c.ExitCode = -1;
+  cases.push_back(c);
+
+  // "Config.txt" is never written through a link: the port the run would take is not written
+  // into the file it points at, and a dangling one does not make the program create that file.
+  c = {};
+  c.Name = "ConfigLinkedToAFileElsewhere";
+  c.Prepare = [](const TRunFolder& f) { LinkConfigOutside(f, "Config.txt"); };
+  c.Line = [](const TRunFolder& f) { return ConfigLinkLine(f, "Не могу записать файл ", "Config.txt"); };
+  c.ExitCode = 1;
+  c.After = ExpectOutsideUntouched;
+  cases.push_back(c);
+
+  c = {};
+  c.Name = "ConfigLinkDangling";
+  c.Prepare = [](const TRunFolder& f) { LinkConfigOutside(f, "missing.txt"); };
+  c.Line = [](const TRunFolder& f) { return ConfigLinkLine(f, "Не могу создать файл ", "missing.txt"); };
+  c.ExitCode = 1;
+  c.After = ExpectOutsideUntouched;
   cases.push_back(c);
   return cases;
 }

@@ -43,14 +43,9 @@ TEST_P(CodeMarksRefusedRunTest, TheRefusalIsNamedAndPollingGoesOn) {
   ChangeDatabase(folder.File("BD.mdb"), statements);
   const std::string before = ReadFile(folder.File("BD.mdb"));
   folder.WriteConfig(kRunConfig);
-  x.Start();
-  ASSERT_FALSE(::testing::Test::HasFailure());
-  sim.Start(9);
-  ASSERT_FALSE(::testing::Test::HasFailure());
   TMonitorStart start;
-  start.X = &x;
   start.ReadOnlyFiles = c.ReadOnlyFiles;
-  monitor.Start(start);
+  StartProgramsOnX(x, sim, monitor, start);
   if (::testing::Test::IsSkipped())
     return;
   ASSERT_FALSE(::testing::Test::HasFailure());

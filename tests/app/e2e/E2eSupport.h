@@ -772,10 +772,11 @@ inline const std::string kCaptionRestricted = "Мониторинг и конф�
 inline const std::string kCaptionViewOnly = "Мониторинг и конфигурирование станций типа 'ВЕРНОК' (только просмотр)";
 
 // Waits for a box whose "caption: text" line on the program's standard error satisfies
-// matches, and presses Enter in it (its only or default button); the line in line. False when
-// no such line or box comes.
+// matches, and presses Enter in it (its only or default button); the line in line. whileShown,
+// when given, runs once the box is on the screen, before it is answered. False when no such
+// line or box comes.
 inline bool AnswerBoxWhere(const TXServer& x, TMonitor& monitor, const std::function<bool(const std::string&)>& matches,
-                           std::string* line = nullptr) {
+                           std::string* line = nullptr, const std::function<void()>& whileShown = {}) {
   std::string found;
   if (!WaitFor(
           [&] {
@@ -795,6 +796,8 @@ inline bool AnswerBoxWhere(const TXServer& x, TMonitor& monitor, const std::func
   const std::string box = x.WaitForWindow(title);
   if (box.empty())
     return false;
+  if (whileShown)
+    whileShown();
   // A box that has just been mapped may not take keys yet: pressed again until it goes.
   return WaitFor([&] {
     x.Keys(box, {"Return"});
@@ -815,6 +818,20 @@ inline bool AnswerBox(const TXServer& x, TMonitor& monitor, const std::string& l
 // the read time-outs now and then), full access without a code.
 inline const std::vector<std::string> kRunConfig = {"Port=9", "Pas=0", "NumRp=10"};
 
+// The X server, the simulator on COM9 with its options, then the program on that server, in a run
+// folder already made ready. The caller checks ::testing::Test::HasFailure() after it.
+inline void StartProgramsOnX(TXServer& x, TSimulator& sim, TMonitor& monitor, TMonitorStart start = {},
+                             const std::vector<std::string>& simOptions = {}) {
+  x.Start();
+  if (::testing::Test::HasFailure())
+    return;
+  sim.Start(9, simOptions);
+  if (::testing::Test::HasFailure())
+    return;
+  start.X = &x;
+  monitor.Start(start);
+}
+
 // The start of a run watched on an X server of its own: the reference database, "Config.txt"
 // (kRunConfig unless the run needs other keys), the simulator with its options, then the
 // program on the X server. The caller checks ::testing::Test::HasFailure() after it.
@@ -823,15 +840,7 @@ inline void StartOnX(const TRunFolder& folder, TXServer& x, TSimulator& sim, TMo
                      const std::vector<std::string>& config = kRunConfig) {
   folder.CopyReferenceDb();
   folder.WriteConfig(config);
-  x.Start();
-  if (::testing::Test::HasFailure())
-    return;
-  sim.Start(9, simOptions);
-  if (::testing::Test::HasFailure())
-    return;
-  TMonitorStart start;
-  start.X = &x;
-  monitor.Start(start);
+  StartProgramsOnX(x, sim, monitor, {}, simOptions);
 }
 
 // The requests of the program's start-up and its first three ticks.
