@@ -12,13 +12,16 @@
 #include "ui/WinApi.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QImage>
 #include <QRegion>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ public:
 
 namespace {
 
-struct HostileSizes : UiFixture {
+struct HostileSizesTest : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     RegisterClass<THostileForm>();
@@ -86,14 +89,14 @@ QByteArray FormText(const std::string& target, const std::vector<std::string>& l
 
 void ExpectKeptInRange(TControl* c) {
   SCOPED_TRACE(c->GetName().toStdString());
-  EXPECT_LE(std::abs(c->GetLeft()), kMaxControlExtent);
-  EXPECT_LE(std::abs(c->GetTop()), kMaxControlExtent);
+  EXPECT_LE(std::llabs(c->GetLeft()), kMaxControlExtent);
+  EXPECT_LE(std::llabs(c->GetTop()), kMaxControlExtent);
   EXPECT_TRUE(c->GetWidth() >= 0 && c->GetWidth() <= kMaxControlExtent) << c->GetWidth();
   EXPECT_TRUE(c->GetHeight() >= 0 && c->GetHeight() <= kMaxControlExtent) << c->GetHeight();
   const TSizeConstraints* k = c->GetConstraints();
   for (int limit : {k->GetMinWidth(), k->GetMinHeight(), k->GetMaxWidth(), k->GetMaxHeight()})
     EXPECT_TRUE(limit >= 0 && limit <= kMaxControlExtent) << limit;
-  EXPECT_LE(std::abs(c->GetFont()->GetHeight()), kMaxFontHeight);
+  EXPECT_LE(std::llabs(c->GetFont()->GetHeight()), kMaxFontHeight);
 }
 
 bool Within(const QSize& size, const QSize& most) {
@@ -113,9 +116,9 @@ struct THostileValue {
   const char* Value;
 };
 
-class HostileFormText : public HostileSizes, public ::testing::WithParamInterface<THostileValue> {};
+class HostileFormTextTest : public HostileSizesTest, public ::testing::WithParamInterface<THostileValue> {};
 
-TEST_P(HostileFormText, IsKeptInRangeThenShownSizedAndPainted) {
+TEST_P(HostileFormTextTest, IsKeptInRangeThenShownSizedAndPainted) {
   const THostileValue& param = GetParam();
   std::vector<std::vector<std::string>> cases = {
       {"Left = %"},
@@ -161,7 +164,7 @@ TEST_P(HostileFormText, IsKeptInRangeThenShownSizedAndPainted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, HostileFormText,
+INSTANTIATE_TEST_SUITE_P(Values, HostileFormTextTest,
                          ::testing::Values(THostileValue{"form", "2147483647"}, THostileValue{"form", "-2147483648"},
                                            THostileValue{"form", "2000000000"}, THostileValue{"panel", "2147483647"},
                                            THostileValue{"panel", "-2147483648"}, THostileValue{"panel", "2000000000"},
@@ -174,7 +177,29 @@ INSTANTIATE_TEST_SUITE_P(Values, HostileFormText,
                            return name;
                          });
 
-TEST_F(HostileSizes, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
+TEST_F(HostileSizesTest, AResourceFileIsReadAsItsTextIs) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const String path = dir.filePath(QStringLiteral("HostileForm.dfm"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(FormText("panel", {"Top = -2147483648", "Width = 2147483647", "Constraints.MinHeight = 2000000000",
+                                  "Font.Height = -2147483648"}));
+  }
+  auto form = std::make_unique<THostileForm>(nullptr);
+  form->LoadFromResource(path);
+  form->Show();
+  DrainPostedEvents();
+  auto* panel = dynamic_cast<TPanel*>(form->FindComponent("Panel1"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetBoundsRect(), Rect(8, -kMaxControlExtent, 8 + kMaxControlExtent, 0));
+  EXPECT_EQ(panel->GetFont()->GetHeight(), -kMaxFontHeight);
+  QRegion pending;
+  EXPECT_TRUE(Within(panel->BackingImage(pending).size(), MaxWindowSize()));
+}
+
+TEST_F(HostileSizesTest, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
   TForm form(nullptr);
   auto* panel = new TPanel(&form);
   panel->SetParent(&form);
@@ -197,7 +222,7 @@ TEST_F(HostileSizes, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
   EXPECT_EQ(panel->GetFont()->GetHeight(), kMaxFontHeight) << "a negative size is a positive height";
 }
 
-TEST_F(HostileSizes, NormalSizesStayExactlyAsSet) {
+TEST_F(HostileSizesTest, NormalSizesStayExactlyAsSet) {
   // Larger than the test screen, as the program's main window is on a small one.
   TForm form(nullptr);
   form.SetBounds(-30, 5, 1024, 735);
@@ -238,12 +263,12 @@ protected:
 
 // A control far taller than the window, reaching above its top: the window shows the rows from
 // `first` on, as painted into the kept pixels of that part only.
-struct TallControl : HostileSizes {
+struct TallControlTest : HostileSizesTest {
   TForm* Form = nullptr;
   TBandsControl* C = nullptr;
   static constexpr int kAbove = 100000;
   void SetUp() override {
-    HostileSizes::SetUp();
+    HostileSizesTest::SetUp();
     Form = new TForm(nullptr);
     Form->SetBounds(0, 0, 200, 120);
     C = new TBandsControl(Form);
@@ -263,7 +288,7 @@ struct TallControl : HostileSizes {
   }
 };
 
-TEST_F(TallControl, KeepsOnlyThePartInsideItsWindowAndShowsItPainted) {
+TEST_F(TallControlTest, KeepsOnlyThePartInsideItsWindowAndShowsItPainted) {
   EXPECT_EQ(C->GetHeight(), kMaxControlExtent);
   EXPECT_EQ(C->KeptPixelsArea(), QRect(0, kAbove, 150, 120));
   SpinUntil([&] { return ShowsRows(); });
@@ -272,7 +297,7 @@ TEST_F(TallControl, KeepsOnlyThePartInsideItsWindowAndShowsItPainted) {
   EXPECT_EQ(C->BackingImage(pending).size(), QSize(150, 120));
 }
 
-TEST_F(TallControl, AScrollPaintsTheRowsThatComeFromBeyondTheKeptPart) {
+TEST_F(TallControlTest, AScrollPaintsTheRowsThatComeFromBeyondTheKeptPart) {
   SpinUntil([&] { return ShowsRows(); });
   C->Shift += 10;  // the content moves up by ten rows
   ScrollWindowEx(C, 0, -10, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
@@ -280,7 +305,7 @@ TEST_F(TallControl, AScrollPaintsTheRowsThatComeFromBeyondTheKeptPart) {
   EXPECT_TRUE(ShowsRows()) << "the ten rows below the window's bottom edge are painted, not left as they were";
 }
 
-TEST_F(TallControl, DrawingOutsideAPaintLandsWhereItIsDrawn) {
+TEST_F(TallControlTest, DrawingOutsideAPaintLandsWhereItIsDrawn) {
   SpinUntil([&] { return ShowsRows(); });
   C->GetCanvas()->FillRectColor(Rect(0, kAbove + 50, 40, kAbove + 60), clRed);
   C->Update();
