@@ -672,7 +672,8 @@ void TCustomGridEh::SetFixedCols(int value) {
 }
 
 void TCustomGridEh::SetFixedRows(int value) {
-  // Fixed columns stay below the column count already; fixed rows get the same bound.
+  // Fixed columns stay below the column count, which is bounded; fixed rows, below a far larger
+  // row count, get the bound of fixed cells.
   value = std::min(value, kMaxGridFixedCount);
   if (value == FFixedRows) return;
   if (value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);

@@ -759,7 +759,7 @@ public:
   String GetName() const;
   int DefaultWidth() const;
   int GetAutoFitBaseWidth() const { return FAutoFitBaseWidth; }
-  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = value; }
+  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = ClampExtent(value, kMaxColumnWidthEh); }
   bool GetWidthFixed() const { return FWidthFixed; }
   void SetWidthFixed(bool value) { FWidthFixed = value; }
   TColumnEhValues GetAssignedValues() const { return FAssignedValues; }
