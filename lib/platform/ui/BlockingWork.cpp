@@ -150,8 +150,9 @@ public:
   // The outermost work is over: what is owed comes, but for the program's timers, which the gate
   // holds. A posted event marks the pass of the event loop that runs next: posted events come
   // first in a pass and the window system's input after them, so the input held so far has been
-  // served once a second marker arrives. Posting also wakes the loop, which then looks at the
-  // input the waits left queued. Work that begins meanwhile starts the count anew at its end.
+  // served once a second marker arrives (the rest of the pass in which the work ran may still
+  // serve the window system in the restricted form). Posting also wakes the loop, which then
+  // looks at the input the waits left queued. Work that begins meanwhile counts anew at its end.
   void EndWork(bool keepRepaints) {
     Deliver(keepRepaints, false);
     QCoreApplication::postEvent(this, new TGatePass(++FRound, 1));

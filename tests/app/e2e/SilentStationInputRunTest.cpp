@@ -101,20 +101,22 @@ TEST(SilentStationInputRun, AKeyAndAClickMadeWhileATickWaitsAreHandledAsSoonAsIt
   station.PressWhileATickWaits("key", [&] { x.Xdotool({"key", "space"}); }, editing);
   ASSERT_FALSE(::testing::Test::HasFailure()) << monitor.ErrorText();
 
-  // Polling again: the station answers, and "Записать режим" writes the setpoints and restarts it.
-  station.Reconnect();
-  ClickControl(x, main, "FMain", "BitBtn2");
-  ASSERT_TRUE(WaitFor([&] { return !editing(); }, kStartMs, kWindowPollMs)) << "editing did not end";
-  station.Disconnect();
+  // Polling again: the station answers, "Записать режим" writes the setpoints and restarts it;
+  // then the station falls silent once more.
+  auto pollAgainThenFallSilent = [&] {
+    station.Reconnect();
+    ClickControl(x, main, "FMain", "BitBtn2");
+    ASSERT_TRUE(WaitFor([&] { return !editing() && !station.Shows(1); }, kStartMs, kWindowPollMs))
+        << "polling did not come back";
+    station.Disconnect();
+  };
+  pollAgainThenFallSilent();
   ASSERT_FALSE(::testing::Test::HasFailure());
   station.PressWhileATickWaits("click", [&] { ClickControl(x, main, "FMain", "BitBtn1"); }, editing);
   ASSERT_FALSE(::testing::Test::HasFailure()) << monitor.ErrorText();
 
-  // Once more, and the emergency stop: its write fails on the silent line, and says so.
-  station.Reconnect();
-  ClickControl(x, main, "FMain", "BitBtn2");
-  ASSERT_TRUE(WaitFor([&] { return !editing(); }, kStartMs, kWindowPollMs)) << "editing did not end";
-  station.Disconnect();
+  // And the emergency stop: its write fails on the silent line, and says so.
+  pollAgainThenFallSilent();
   ASSERT_FALSE(::testing::Test::HasFailure());
   const std::string stopFailed = "Ошибка: АВАРИЙНЫЙ СТОП не выполнен: ошибка записи EEPROM! Станция продолжает работу.";
   station.PressWhileATickWaits(

@@ -46,6 +46,17 @@ std::pair<int, int> TextColumns(const std::vector<unsigned char>& rgb, int width
   return span;
 }
 
+// A rectangle short of its one-pixel border and a pixel more.
+TControlRect Inside(const TControlRect& r) { return {r.Left + 2, r.Top + 2, r.Width - 4, r.Height - 4}; }
+
+// Whether the inside of a hint shows: text on the hint's pale face, which covers most of it.
+bool ShowsAHint(const std::vector<unsigned char>& rgb) {
+  size_t pale = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    pale += rgb[i] > 200 && rgb[i + 1] > 200 && rgb[i + 2] > 180 ? 1 : 0;
+  return pale * 3 > rgb.size() / 2 && TextPixels(rgb) > 0;
+}
+
 // A picture of the screen with a hint on it.
 struct THintShot {
   std::string Text;      // the hint's caption: its text
@@ -87,8 +98,8 @@ bool HintOverPanel(const TRunFolder& folder, const TXServer& x, const std::strin
                   continue;
                 shot.Hint = WindowGeometry(x, id);
                 shot.Screen = CropWindowPicture(x, "root", screen, ppm);
-                // Still there when the picture was taken.
-                return shot.Screen.Width == screen.Width && TextPixels(Region(shot.Screen, shot.Hint)) > 0;
+                // Still there when the picture was taken, and painted.
+                return shot.Screen.Width == screen.Width && ShowsAHint(Region(shot.Screen, Inside(shot.Hint)));
               }
               return false;
             },
@@ -113,10 +124,12 @@ void ExpectWholeTextAlongTheBar(const THintShot& shot, bool cut) {
                                                           << shot.Panel.Top;
   EXPECT_LT(shot.Hint.Left, shot.Window.Left + shot.Window.Width);
   EXPECT_GT(shot.Hint.Left + shot.Hint.Width, shot.Window.Left);
-  const auto inHint = TextColumns(Region(shot.Screen, shot.Hint), shot.Hint.Width);
+  const TControlRect inside = Inside(shot.Hint);
+  const auto inHint = TextColumns(Region(shot.Screen, inside), inside.Width);
   const auto inPanel = TextColumns(Region(shot.Screen, shot.Panel), shot.Panel.Width);
+  ASSERT_GE(inHint.first, 0) << "nothing is written in the hint";
   ASSERT_GE(inPanel.first, 0) << "nothing is written in the panel";
-  EXPECT_LT(inHint.second, shot.Hint.Width - 2) << "the hint's text runs into its edge";
+  EXPECT_LT(inHint.second, inside.Width - 1) << "the hint's text runs into its edge";
   const int hintText = inHint.second - inHint.first;
   const int panelText = inPanel.second - inPanel.first;
   if (cut)

@@ -1,5 +1,5 @@
 // The window the timer-and-input check drives under Xvfb: a timer of the program whose every tick
-// runs waiting work of over a second (as a tick does while the station is silent), a button to
+// runs waiting work of some seconds (as a tick does while the station is silent), a button to
 // click and the form's keys. The app appends each thing that happens to its log, a line each:
 // "begin N" and "end N" around tick N, "click after N" and "key after N" with the number of ticks
 // over when the click or the key was handled.
@@ -20,8 +20,9 @@ namespace {
 
 constexpr std::uintptr_t kWindowTimer = 1;
 // Every tick waits this long: far longer than the interval, so the timer is always due again
-// when a tick ends, and long enough for the check to press something while a tick waits.
-constexpr int kTickWaitMs = 1500;
+// when a tick ends, and long enough for the check to press something while a tick waits, also
+// on a busy machine (where starting xdotool alone can take a second).
+constexpr int kTickWaitMs = 3000;
 constexpr UINT kIntervalMs = 50;
 
 class TCheckForm : public TForm {

@@ -43,7 +43,7 @@ xdo mousemove --window "$win" 150 55
 # handled right after that tick.
 press_during_tick() {
   local what=$1 rounds=0 tick before
-  while [ "$rounds" -lt 5 ]; do
+  while [ "$rounds" -lt 10 ]; do
     rounds=$((rounds + 1))
     # A tick that has begun and not ended.
     tick=$(count '^begin ')
