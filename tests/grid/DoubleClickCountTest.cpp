@@ -121,7 +121,7 @@ const TDblClickCase kCases[] = {
     {"TVAZideRu's cell editor", [](TForm* f, const TDblClickSources& s) { return OnDataGridEditor(f, s.Records); }, 1},
 };
 
-struct DoubleClickCount : ::testing::Test {
+struct DoubleClickFixture : ::testing::Test {
   void SetUp() override {
     Table = MakeGridTable(5);
     Records = std::make_unique<TDataSource>(nullptr);
@@ -133,6 +133,8 @@ struct DoubleClickCount : ::testing::Test {
   std::unique_ptr<TMemTableEh> Table, Cities;
   std::unique_ptr<TDataSource> Records, CityList;
 };
+
+using DoubleClickCount = DoubleClickFixture;
 
 }  // namespace
 
