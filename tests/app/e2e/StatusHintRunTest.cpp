@@ -81,12 +81,16 @@ bool HintOverPanel(const TRunFolder& folder, const TXServer& x, const std::strin
   const std::string ppm = folder.Log("screen.ppm");
   // The hint comes once the mouse has rested a while, which takes up to a tick and more while
   // the station is silent (the mouse is served between ticks), and goes after a while of its own:
-  // the mouse then comes again.
+  // the mouse then comes again, to a point a little beside the last, as a hand would (back at the
+  // very point it left, the window system reports no move).
+  int tries = 0;
   const bool came = WaitFor(
       [&] {
         x.Xdotool({"mousemove", std::to_string(shot.Window.Left + shot.Window.Width + 20),
                    std::to_string(shot.Window.Top + 20)});
-        x.Xdotool({"mousemove", "--window", main, std::to_string(r.Left + r.Width / 2), std::to_string(r.Top + r.Height / 2)});
+        const int beside = (tries++ % 10) * 3 - 15;
+        x.Xdotool({"mousemove", "--window", main, std::to_string(r.Left + r.Width / 2 + beside),
+                   std::to_string(r.Top + r.Height / 2)});
         return WaitFor(
             [&] {
               // The hint window's caption is its text.
@@ -111,8 +115,16 @@ bool HintOverPanel(const TRunFolder& folder, const TXServer& x, const std::strin
   o.Args = {"/usr/bin/convert", ppm, png};
   if (convert.Start(o))
     convert.WaitExit();
-  if (!came)
-    ADD_FAILURE() << "no hint over panel " << panel << " (the screen: " << png << ")";
+  if (!came) {
+    // What the screen had instead: every visible window's caption (a hint's is its text).
+    std::string windows;
+    for (const std::string& id : x.Windows(".")) {
+      std::string name;
+      x.Xdotool({"getwindowname", id}, &name);
+      windows += id + ": " + name;
+    }
+    ADD_FAILURE() << "no hint over panel " << panel << " (the screen: " << png << "); the windows:\n" << windows;
+  }
   return came;
 }
 
