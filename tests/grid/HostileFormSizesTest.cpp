@@ -409,4 +409,27 @@ TEST(HostileFormSizes, TheLargestFontsWithTheMostLinesShowAndPaint) {
   }
 }
 
+// A title font given at the ends of int or at 2·10^9 is kept to a font's range where it is set,
+// and the grid measures its title rows and panel lines in it, shows and paints.
+TEST(HostileFormSizes, AHugeTitleFontHeightShowsAndPaints) {
+  for (const char* panel : {"False", "True"}) {
+    for (int value : kHostileValues) {
+      SCOPED_TRACE(value);
+      SCOPED_TRACE(panel);
+      const QByteArray lines = "TitleFont.Height = %1\nTitleLines = 3\nRowPanel.Active = " + QByteArray(panel);
+      std::unique_ptr<TForm> form = ReadForm(FormText("TVAZideRu", lines, value));
+      auto* grid = FindOnForm<TVAZideRu>(form.get(), "Subject");
+      ASSERT_NE(grid, nullptr);
+      EXPECT_LE(std::abs(grid->GetTitleFont()->GetHeight()), kMaxFontHeight);
+      TDataSource source(nullptr);
+      std::unique_ptr<TMemTableEh> table = MakeGridTable(3);
+      source.SetDataSet(table.get());
+      grid->SetDataSource(&source);
+      ShowSizeAndPaint(form.get(), grid);
+      EXPECT_LE(grid->GetRowHeights(0), kMaxCellExtent);
+      grid->SetDataSource(nullptr);
+    }
+  }
+}
+
 }  // namespace
