@@ -1,9 +1,9 @@
 // Form texts that give the drawn grid, the data grid, a column or an edit sizes, counts and
 // line numbers at the ends of int and at 2·10^9: each is read (or refused with the library's
 // exception), shown, scrolled to its ends, sized and painted, and each value is kept in its range
-// where it was set. The same values through the setters; a column whose least width is huge
-// keeps its place among the row panel's cells; the largest font heights in the title and the
-// columns with the most lines.
+// where it was set. The same values through the setters and in a stored form placement; a column
+// whose least width is huge keeps its place among the row panel's cells; a huge title font, and
+// the largest fonts with the most lines.
 #include "GridFormTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/Filer.h"
@@ -24,7 +24,7 @@ namespace {
 
 const int kHostileValues[] = {INT_MAX, INT_MIN, 2000000000};
 
-/// A line of a hostile case: the property and where the value read back lands.
+/// A hostile case: the subject's class and lines, and the check of what was kept of the value.
 struct THostileFormCase {
   const char* Name;
   const char* Class;  // of the control called Subject
@@ -43,7 +43,7 @@ int Cell(int value) { return ClampExtent(value, kMaxCellExtent); }
 int Lines(int value) { return ClampExtent(value, kMaxLineCount); }
 
 /// The column given the case's lines (the row panel keeps the columns in its own order).
-TColumnEh* Subject(TComponent* subject) {
+TColumnEh* SubjectColumn(TComponent* subject) {
   TDBGridColumnsEh* columns = As<TVAZideRu>(subject)->GetColumns();
   for (int i = 0; i < columns->GetCount(); ++i)
     if (columns->GetColumn(i)->GetFieldName() == QStringLiteral("Id")) return columns->GetColumn(i);
@@ -123,21 +123,21 @@ const THostileFormCase kCases[] = {
      }},
     {"ColumnMinWidth", "TVAZideRu", "MinWidth = %1",
      [](TComponent* s, int v) {
-       EXPECT_EQ(Subject(s)->GetMinWidth(), Cell(v));
-       EXPECT_LE(Subject(s)->GetWidth(), kMaxCellExtent);
+       EXPECT_EQ(SubjectColumn(s)->GetMinWidth(), Cell(v));
+       EXPECT_LE(SubjectColumn(s)->GetWidth(), kMaxCellExtent);
      }},
     {"ColumnMinWidthOnRowPanel", "TVAZideRu", "MinWidth = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(Subject(s)->GetMinWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { EXPECT_EQ(SubjectColumn(s)->GetMinWidth(), Cell(v)); }},
     {"ColumnMaxWidth", "TVAZideRu", "Width = 80\n    MaxWidth = %1",
      [](TComponent* s, int v) {
-       EXPECT_EQ(Subject(s)->GetMaxWidth(), Cell(v));
-       EXPECT_EQ(Subject(s)->GetWidth(), 80) << "under a positive limit, and no limit at or below 0";
+       EXPECT_EQ(SubjectColumn(s)->GetMaxWidth(), Cell(v));
+       EXPECT_EQ(SubjectColumn(s)->GetWidth(), 80) << "under a positive limit, and no limit at or below 0";
      }},
     {"ColumnSizesAndLines", "TVAZideRu",
      "Width = %1\n    MinWidth = %1\n    MaxWidth = %1\n    InRowLinePos = %1\n    InRowLineHeight = %1\n"
      "    DropDownRows = %1\n    DropDownWidth = %1",
      [](TComponent* s, int v) {
-       TColumnEh* c = Subject(s);
+       TColumnEh* c = SubjectColumn(s);
        EXPECT_LE(std::abs(c->GetWidth()), kMaxCellExtent);
        EXPECT_EQ(c->GetDropDownRows(), Lines(v));
        EXPECT_EQ(c->GetDropDownWidth(), Cell(v));
@@ -145,7 +145,7 @@ const THostileFormCase kCases[] = {
     {"ColumnSizesAndLinesOnRowPanel", "TVAZideRu",
      "Width = %1\n    MinWidth = %1\n    InRowLinePos = %1\n    InRowLineHeight = %1",
      [](TComponent* s, int v) {
-       TColumnEh* c = Subject(s);
+       TColumnEh* c = SubjectColumn(s);
        // Form text places a column on the panel's lines, the first one at least.
        EXPECT_EQ(c->GetInRowLinePos(), std::clamp(v, 0, kMaxLineCount - 1));
        EXPECT_EQ(c->GetInRowLineHeight(), std::clamp(v, 1, kMaxLineCount));
@@ -406,6 +406,29 @@ TEST(HostileFormSizes, TheLargestFontsWithTheMostLinesShowAndPaint) {
     EXPECT_LE(grid->GetRowHeights(0), kMaxCellExtent);
     EXPECT_LE(grid->GetDefaultRowHeight(), kMaxCellExtent);
     grid->SetDataSource(nullptr);
+  }
+}
+
+// A title font given at the ends of int or at 2·10^9 is kept to a font's range where it is set,
+// and the grid measures its title rows and panel lines in it, shows and paints.
+TEST(HostileFormSizes, AHugeTitleFontHeightShowsAndPaints) {
+  for (const char* panel : {"False", "True"}) {
+    for (int value : kHostileValues) {
+      SCOPED_TRACE(value);
+      SCOPED_TRACE(panel);
+      const QByteArray lines = "TitleFont.Height = %1\nTitleLines = 3\nRowPanel.Active = " + QByteArray(panel);
+      std::unique_ptr<TForm> form = ReadForm(FormText("TVAZideRu", lines, value));
+      auto* grid = FindOnForm<TVAZideRu>(form.get(), "Subject");
+      ASSERT_NE(grid, nullptr);
+      EXPECT_LE(std::abs(grid->GetTitleFont()->GetHeight()), kMaxFontHeight);
+      TDataSource source(nullptr);
+      std::unique_ptr<TMemTableEh> table = MakeGridTable(3);
+      source.SetDataSet(table.get());
+      grid->SetDataSource(&source);
+      ShowSizeAndPaint(form.get(), grid);
+      EXPECT_LE(grid->GetRowHeights(0), kMaxCellExtent);
+      grid->SetDataSource(nullptr);
+    }
   }
 }
 
