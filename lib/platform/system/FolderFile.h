@@ -26,9 +26,12 @@ String FolderFileObstacle(const String& fileName);
 TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew);
 
 /// Rewrites fileName (a regular file, or none: then it is created) with bytes as its whole
-/// contents, under the same rule as WriteFolderFile. The new bytes go over the old ones and the
-/// file is cut to their length only after them, and a failed write never removes the file: a
-/// file of the user's keeps what the failure did not reach.
+/// contents, under the same rule as WriteFolderFile, all or nothing: the file holds either its old
+/// bytes or the new ones, also when the disk fills, a size limit stops the write or the program
+/// ends half-way. It keeps its owner, mode and hard links: a file with other hard links, or one
+/// whose owner a new file cannot get, is written in place after its space is reserved, where only
+/// a crash during the write can still mix the texts. A file that cannot be written (read-only)
+/// keeps its bytes, and the system's reason is returned.
 TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes);
 
 /// Removes fileName when it is a regular file or a symbolic link (the link itself, never its
