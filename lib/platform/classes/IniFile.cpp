@@ -1,6 +1,7 @@
 // INI files in memory (TMemIniFile) and written through (TIniFile).
 #include "classes/IniFile.h"
 
+#include "classes/IniEdit.h"
 #include "classes/Strings.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
@@ -327,14 +328,19 @@ QByteArray TMemIniFile::SaveToBytes() const {
 
 void TMemIniFile::UpdateFile() {
   if (GetFileName().isEmpty()) return;
-  QFile file(GetFileName());
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), file.errorString()}));
-  const QByteArray bytes = SaveToBytes();
-  if (file.write(bytes) != bytes.size())
-    throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), file.errorString()));
-  file.close();
+  StoreBytes(SaveToBytes());
   FModified = false;
+}
+
+void TMemIniFile::StoreBytes(const QByteArray& bytes) {
+  // Written beside the file and renamed over it, so that a full disk or a write stopped half-way
+  // leaves the old file whole. In a folder that takes no new file it is written in place.
+  QSaveFile file(GetFileName());
+  file.setDirectWriteFallback(true);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), file.errorString()}));
+  if (file.write(bytes) != bytes.size() || !file.commit())
+    throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), file.errorString()));
 }
 
 TMemIniFile::TTextRange TMemIniFile::Append(QStringView text) {
@@ -518,17 +524,26 @@ void TMemIniFile::GetStrings(TStrings* strings) {
 
 TIniFile::~TIniFile() = default;
 
+QByteArray TIniFile::FileBytes() const {
+  QFile file(GetFileName());
+  if (!file.exists()) return QByteArray();
+  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(Format(SFOpenErrorEx, {GetFileName(), file.errorString()}));
+  return file.readAll();
+}
+
+// The change is made to the file as it is now, not to the text read at the start: another
+// writer's entries stay, and so does every byte of the user's own spelling.
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
   TMemIniFile::WriteString(section, ident, value);
-  UpdateFile();
+  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithValue(FileBytes(), section, ident, value));
 }
 
 void TIniFile::EraseSection(const String& section) {
   TMemIniFile::EraseSection(section);
-  UpdateFile();
+  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithoutSection(FileBytes(), section));
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
   TMemIniFile::DeleteKey(section, ident);
-  UpdateFile();
+  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithoutKey(FileBytes(), section, ident));
 }

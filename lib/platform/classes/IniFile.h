@@ -68,7 +68,7 @@ public:
   void ReadSectionValues(const String& section, TStrings* strings) override;
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
-  /// Writes the file; raises EFCreateError when it cannot be written.
+  /// Writes the file whole, all or nothing; raises EFCreateError when it cannot be written.
   void UpdateFile() override;
 
   /// Replaces the contents with the lines of Strings / gives the file's lines.
@@ -80,6 +80,9 @@ public:
   void Clear();
 
 protected:
+  /// Replaces the file's contents with bytes, all or nothing; raises EFCreateError.
+  void StoreBytes(const QByteArray& bytes);
+
   bool FModified = false;
 
 private:
@@ -145,6 +148,8 @@ private:
   QByteArray FLineBreak = "\r\n";
 };
 
+/// Each write changes its own entry in the file at once, as the system's profile functions do:
+/// every other byte of the file stays as it is (see IniEdit.h).
 class TIniFile : public TMemIniFile {
 public:
   explicit TIniFile(const String& fileName) : TMemIniFile(fileName) {}
@@ -153,4 +158,8 @@ public:
   void WriteString(const String& section, const String& ident, const String& value) override;
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
+
+private:
+  /// The file's bytes as they are now (none for a missing file).
+  QByteArray FileBytes() const;
 };

@@ -1,0 +1,164 @@
+// One change to an INI file's bytes: the entry a read finds changes, and every other byte stays
+// (quotes, blanks, comments, repeated sections, line ends, encodings, byte-order marks); the
+// write-through INI file changes the file on disk the same way.
+#include "classes/IniEdit.h"
+
+#include "classes/IniFile.h"
+#include "system/Codec1251.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Utf16(const char* utf8) {
+  QStringEncoder enc(QStringEncoder::Utf16LE);
+  return QByteArray("\xFF\xFE", 2) + QByteArray(enc.encode(String::fromUtf8(utf8)));
+}
+
+QByteArray Cp1251(const char* utf8) { return StringToCp1251(String::fromUtf8(utf8)); }
+
+enum class TEdit { Value, DeleteKey, EraseSection };
+
+struct TEditCase {
+  const char* What;
+  QByteArray Before;
+  TEdit Edit;
+  const char* Section;
+  const char* Ident;
+  const char* Value;
+  QByteArray After;
+};
+
+QByteArray Apply(const TEditCase& c) {
+  const String section = String::fromUtf8(c.Section);
+  const String ident = String::fromUtf8(c.Ident);
+  switch (c.Edit) {
+    case TEdit::Value: return IniBytesWithValue(c.Before, section, ident, String::fromUtf8(c.Value));
+    case TEdit::DeleteKey: return IniBytesWithoutKey(c.Before, section, ident);
+    case TEdit::EraseSection: return IniBytesWithoutSection(c.Before, section);
+  }
+  return {};
+}
+
+TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
+  const TEditCase cases[] = {
+      {"quotes and blanks of other keys", "[Options]\r\nLev0=\" my code \"\r\nPort=3\r\nLev1='x'\r\n", TEdit::Value,
+       "Options", "Port", "7", "[Options]\r\nLev0=\" my code \"\r\nPort=7\r\nLev1='x'\r\n"},
+      {"blanks around the value", "[Options]\r\n  port =  3  \r\n", TEdit::Value, "OPTIONS", "Port", "12",
+       "[Options]\r\n  port =  12  \r\n"},
+      {"a quoted value itself", "[Options]\r\nPort=\"3\"\r\n", TEdit::Value, "Options", "Port", "4",
+       "[Options]\r\nPort=4\r\n"},
+      {"an empty value", "[Options]\r\nPort=\r\nPas=0\r\n", TEdit::Value, "Options", "Port", "4",
+       "[Options]\r\nPort=4\r\nPas=0\r\n"},
+      {"the key in a repeated section", "[Options]\r\nA=1\r\n[Other]\r\nPort=1\r\n[options]\r\nPort=3\r\n[Options]\r\nPort=5\r\n",
+       TEdit::Value, "Options", "Port", "7",
+       "[Options]\r\nA=1\r\n[Other]\r\nPort=1\r\n[options]\r\nPort=7\r\n[Options]\r\nPort=5\r\n"},
+      {"mixed line ends", "[Options]\r\nA=1\nPort=3\rB=2\r\n", TEdit::Value, "Options", "Port", "7",
+       "[Options]\r\nA=1\nPort=7\rB=2\r\n"},
+      {"a missing key after the last line that is not blank", "[Options]\nLev0=x\n; end\n\n[Other]\nY=1\n",
+       TEdit::Value, "Options", "Port", "7", "[Options]\nLev0=x\n; end\nPort=7\n\n[Other]\nY=1\n"},
+      {"a missing key in the first of two sections", "[Options]\r\nA=1\r\n[Options]\r\nB=2\r\n", TEdit::Value,
+       "Options", "Port", "7", "[Options]\r\nA=1\r\nPort=7\r\n[Options]\r\nB=2\r\n"},
+      {"a missing key in a section without a last line end", "[Options]\r\nPas=0", TEdit::Value, "Options", "Port",
+       "7", "[Options]\r\nPas=0\r\nPort=7"},
+      {"a missing section", "; c\r\n[Other]\r\nX=1", TEdit::Value, "Options", "Port", "7",
+       "; c\r\n[Other]\r\nX=1\r\n[Options]\r\nPort=7\r\n"},
+      {"an empty file", "", TEdit::Value, "Options", "Port", "7", "[Options]\r\nPort=7\r\n"},
+      {"no key before the first section, none in a comment",
+       "Port=1\r\n[Options]\r\n;Port=3\r\n=3\r\nA=1\r\n", TEdit::Value, "Options", "Port", "7",
+       "Port=1\r\n[Options]\r\n;Port=3\r\n=3\r\nA=1\r\nPort=7\r\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF; Станция\r\n[Options]\r\nLev0=код\r\nPort=3\r\n", TEdit::Value, "Options",
+       "Port", "7", "\xEF\xBB\xBF; Станция\r\n[Options]\r\nLev0=код\r\nPort=7\r\n"},
+      // "Р" is D0 A0 in UTF-8: its second byte is no blank to trim.
+      {"Cyrillic names", "[Опции]\r\nКОДР=старыйР\r\n", TEdit::Value, "опции", "кодр", "Новый",
+       "[Опции]\r\nКОДР=Новый\r\n"},
+      {"UTF-16 with a mark and an odd last byte", Utf16("[Options]\r\nКод=а\r\nPort=3\r\n") + "\x01",
+       TEdit::Value, "Options", "Port", "10", Utf16("[Options]\r\nКод=а\r\nPort=10\r\n") + "\x01"},
+      {"code page 1251", Cp1251("[Options]\rКод=Да\rPort=3\r"), TEdit::Value, "Options", "Код", "Нет",
+       Cp1251("[Options]\rКод=Нет\rPort=3\r")},
+      {"a key deleted", "[A]\r\nx=1\r\n y = 2 \r\nz=3\r\n", TEdit::DeleteKey, "a", "Y", "",
+       "[A]\r\nx=1\r\nz=3\r\n"},
+      {"a missing key deleted", "[A]\r\nx=1", TEdit::DeleteKey, "A", "y", "", "[A]\r\nx=1"},
+      {"a repeated section erased", "; c\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n", TEdit::EraseSection, "A",
+       "", "", "; c\r\n[B]\r\ny=2\r\n"},
+  };
+  for (const TEditCase& c : cases) EXPECT_EQ(Apply(c), c.After) << c.What;
+}
+
+// What a write adds is read back as written, and a read of every other key is unchanged.
+TEST(IniEdit, AWrittenValueIsReadBackAndNothingElseReadsDifferently) {
+  const QByteArray before = "[Options]\r\nLev0=\" my code \"\r\nPas=1\r\n[Other]\r\nPort=2\r\n[Options]\r\nLev1=x\r\n";
+  TMemIniFile old{String()};
+  old.LoadFromBytes(before);
+  for (const char* port : {"9", "123456"}) {
+    TMemIniFile after{String()};
+    after.LoadFromBytes(IniBytesWithValue(before, QStringLiteral("Options"), QStringLiteral("Port"),
+                                          String::fromLatin1(port)));
+    EXPECT_EQ(after.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()), String::fromLatin1(port));
+    for (const char* key : {"Lev0", "Pas", "Lev1"})
+      EXPECT_EQ(after.ReadString(QStringLiteral("Options"), String::fromLatin1(key), QStringLiteral("-")),
+                old.ReadString(QStringLiteral("Options"), String::fromLatin1(key), QStringLiteral("-")))
+          << key;
+    EXPECT_EQ(after.ReadString(QStringLiteral("Other"), QStringLiteral("Port"), String()), QStringLiteral("2"));
+  }
+}
+
+// The write-through file changes its entry in the file as it is on disk now: the user's spelling
+// stays, and so do entries another writer added after the file was opened.
+TEST(IniEdit, TheWriteThroughFileChangesOnlyItsOwnEntryOnDisk) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("layout.ini"));
+  const auto write = [&path](const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  const auto read = [&path] {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  write("; kept\n[Grid]\nWidth = \"120\"\n\n[Grid]\nOld=1\n");
+  TIniFile ini(path);
+  write(read() + "[Later]\nBy=other\n");
+  ini.WriteInteger(QStringLiteral("Grid"), QStringLiteral("Height"), 30);
+  EXPECT_EQ(read(), QByteArray("; kept\n[Grid]\nWidth = \"120\"\nHeight=30\n\n[Grid]\nOld=1\n[Later]\nBy=other\n"));
+  ini.DeleteKey(QStringLiteral("Grid"), QStringLiteral("Old"));
+  EXPECT_EQ(read(), QByteArray("; kept\n[Grid]\nWidth = \"120\"\nHeight=30\n\n[Grid]\n[Later]\nBy=other\n"));
+  ini.EraseSection(QStringLiteral("grid"));
+  EXPECT_EQ(read(), QByteArray("; kept\n[Later]\nBy=other\n"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("-")), QStringLiteral("-"));
+}
+
+}  // namespace
+
+namespace {
+
+// The write-through file is replaced whole by a new one: a link under its name stays a link and
+// the file it names gets the change, and the file keeps its mode.
+TEST(IniEdit, TheWriteThroughFileKeepsALinkAndTheMode) {
+  QTemporaryDir dir;
+  const String target = dir.filePath(QStringLiteral("target.ini"));
+  const String link = dir.filePath(QStringLiteral("link.ini"));
+  {
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[S]\nK=1\n");
+  }
+  ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::link(target, link));
+  const QFileDevice::Permissions mode = QFile::permissions(target);
+  TIniFile ini(link);
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[S]\nK=2\n"));
+  EXPECT_EQ(QFile::permissions(target), mode);
+}
+
+}  // namespace
