@@ -6,6 +6,7 @@
 #include "app/AppConsts.h"
 #include "app/mSelCOM.h"
 #include "app/settings/mflash.h"
+#include "classes/IniEdit.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"
 #include "classes/Strings.h"
@@ -17,6 +18,8 @@
 #include "system/FolderFile.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -65,13 +68,18 @@ void RefuseLinkedConfig(const String& path) {
   if (!obstacle.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, obstacle);
 }
 
-// The file's other lines, its encoding and line ends stay; a write that fails leaves the file
-// as it was, as far as the write did not reach.
+// Only the port's value changes, as the profile functions write it: every other byte of the file
+// stays (quoted codes, comments, repeated sections, line ends, the encoding). The file then holds
+// either its old text or the new one, whatever stops the write.
 void WritePort(const String& path, int port) {
   RefuseLinkedConfig(path);
-  TMemIniFile ini(path);
-  ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Port"), port);
-  const TFolderFileWrite written = RewriteFolderFile(path, ini.SaveToBytes());
+  if (const String reason = FileReadError(path); !reason.isEmpty()) RefuseConfigFile(SCannotReadFile, path, reason);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) RefuseConfigFile(SCannotReadFile, path, file.errorString());
+  const QByteArray bytes =
+      IniBytesWithValue(file.readAll(), QStringLiteral("Options"), QStringLiteral("Port"), String::number(port));
+  file.close();
+  const TFolderFileWrite written = RewriteFolderFile(path, bytes);
   if (!written.Reason.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, written.Reason);
 }
 

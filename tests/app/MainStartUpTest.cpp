@@ -421,8 +421,9 @@ TEST_F(TStartUpTest, AConfigurationLinkWhosePortExistsIsRead) {
   EXPECT_EQ(ReadFile("outside.txt"), "[Options]\r\nPort=9\r\nPas=0\r\n");
 }
 
-// The port is written over the file's old bytes, which go only once the new ones are in: a write
-// the system refuses (here: no byte may be written) leaves the user's settings as they were.
+// The new text takes the file's place only once it is whole: a write the system refuses (here: no
+// byte may be written) leaves the user's settings as they were. Limits that stop the write part-way
+// are tried on the folder file itself.
 TEST_F(TStartUpTest, APortWriteThatFailsLeavesTheConfigurationAsItWas) {
   StartSim();
   const std::string before = "[Options]\r\nPort=0\r\nPas=0\r\nLev0=own\r\n";
@@ -444,6 +445,28 @@ TEST_F(TStartUpTest, APortWriteThatFailsLeavesTheConfigurationAsItWas) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Ошибка: Не могу записать файл " + File("Config.txt") + ": " +
                                               SystemErrorReason(EFBIG).toStdString()});
   EXPECT_EQ(ReadFile("Config.txt"), before);
+}
+
+// The port write changes the port's value alone: a quoted access code, the file's line ends, a
+// comment and a second [Options] section stay byte for byte, so the code gives the same level on
+// the next start as on this one.
+TEST_F(TStartUpTest, AQuotedAccessCodeKeepsItsLevelAfterThePortIsWritten) {
+  const std::string before =
+      "; station 17\n[Options]\nLev0=\" my code \"\nPort=0\r\nNumRp = 3 \r\n\r\n[Other]\r\nPort=1\r\n[Options]\r\nKS=1";
+  std::string after = before;
+  after.replace(after.find("Port=0"), 6, "Port=9");
+  for (const std::string& config : {before, after}) {
+    SCOPED_TRACE(config == before ? "the start that writes the port" : "the next start");
+    TearDown();
+    SetUp();
+    StartSim();
+    WriteConfig(config);
+    FDialogs->Push(kMrOk, " my code ");
+    RunStartUp();
+    EXPECT_FALSE(FExitCode.has_value());
+    EXPECT_EQ(FMain->AccessLevel, 0) << "the code between the quotes, blanks and all";
+    EXPECT_EQ(ReadFile("Config.txt"), after);
+  }
 }
 
 // ---- access levels ----

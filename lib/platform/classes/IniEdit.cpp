@@ -59,6 +59,9 @@ TIniBytes::TIniBytes(const QByteArray& bytes) : FBytes(bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     FText = utf8.decode(bytes.mid(offset));
     FEncoding = utf8.hasError() && offset == 0 ? enc1251 : encUtf8;
+    // Broken sequences after a UTF-8 mark: the bytes are taken one a character, which still
+    // finds every name and sign of plain ASCII.
+    if (utf8.hasError()) FText.clear();
     Decode(offset);
   }
   Split();
@@ -76,8 +79,8 @@ void TIniBytes::Decode(qsizetype offset) {
       FByteAt.push_back(at);
     }
     FByteAt.push_back(offset + 2 * units);
-  } else if (FEncoding == enc1251) {
-    FText = Cp1251ToString(FBytes.mid(offset));
+  } else if (FEncoding == enc1251 || FText.isEmpty()) {
+    FText = FEncoding == enc1251 ? Cp1251ToString(FBytes.mid(offset)) : String::fromLatin1(FBytes.mid(offset));
     for (qsizetype i = offset; i <= size; ++i) FByteAt.push_back(i);
   } else {
     // Valid UTF-8: the lead byte gives each sequence's length; four bytes make two characters.

@@ -3,6 +3,7 @@
 #include "sql/DatabaseFile.h"
 
 #include "sql/SqlConsts.h"
+#include "system/FolderFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -341,6 +342,19 @@ void CheckJetShape(const String& fileName) {
 // SQLite keeps the journal mode in the header: 2 at bytes 18 and 19 is WAL.
 bool IsWalFile(const THeader& header) { return header.Size >= 20 && header.Bytes[18] == 2 && header.Bytes[19] == 2; }
 
+// The files SQLite keeps beside the database under names of its own: the rollback journal, and
+// the WAL log and its index, which SQLite looks for on every open, whatever the journal mode in
+// the header. A link there would make SQLite take a file elsewhere for the journal (rolled back
+// into the database, or written through the link), and a folder or FIFO there fails every open or
+// write: either is named as what it is, before SQLite opens the database.
+void CheckCompanionFiles(const String& fileName) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const String companion = fileName + QLatin1String(suffix);
+    const String obstacle = FolderFileObstacle(companion);
+    if (!obstacle.isEmpty()) Fail(fileName, Text(SqlConsts::SReasonCompanionFile).arg(companion, obstacle));
+  }
+}
+
 void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) {
   TSqliteHandle handle;
   // A lock another program still holds after the connection's own wait is no damage: the file is
@@ -559,11 +573,14 @@ TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName) {
       Fail(fileName, Text(SqlConsts::SReasonForeign));
     case dffSQLite:
       prepared.ReadOnlyReason = DatabaseReadOnlyReason(fileName);
+      CheckCompanionFiles(fileName);
       if (!prepared.ReadOnlyReason.isEmpty() && IsWalFile(header)) PrepareReadOnlyWal(fileName, prepared);
       CheckSqLite(fileName, prepared);
       return prepared;
     case dffJet: break;
   }
+  // The converted file is opened under the same name, beside the same journal.
+  CheckCompanionFiles(fileName);
   // Converting replaces the file: the user's read-only mark forbids it.
   const String readOnly = DatabaseReadOnlyReason(fileName);
   if (!readOnly.isEmpty()) Fail(fileName, Text(SqlConsts::SReasonJetReadOnly).arg(readOnly));

@@ -61,6 +61,9 @@ inline constexpr const char* SReasonJetReadOnly =
 // Another program held its lock on the file for longer than the connection waits: SQLite's reason.
 inline constexpr const char* SReasonInUse = "файл занят другой программой (%1)";
 inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
+// A file SQLite keeps beside the database that is no regular file: %1 its name, %2 what it is, in
+// the words used for the program's other files.
+inline constexpr const char* SReasonCompanionFile = "SQLite ведет рядом с ним файл \"%1\": %2";
 inline constexpr const char* SReasonWalReadOnly =
     "файл SQLite в режиме WAL с незавершенным журналом \"%1\" нельзя прочитать: %2";
 inline constexpr const char* SReasonKeepAside = "не могу отложить прежний файл \"%1\" в \"%2\": %3";

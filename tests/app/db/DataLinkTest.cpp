@@ -375,6 +375,75 @@ TEST_F(DataLinkTest, UnusableDatabaseFilesFailTheConnectionNamingTheFileAndReaso
   }
 }
 
+// The files SQLite keeps beside the database: a link, folder or FIFO under such a name is named
+// as what it is, in the words the folder's other files get; the database and the file a link
+// names stay as they were. A regular journal left behind is SQLite's own business, and a damaged
+// database is still called damaged.
+TEST_F(DataLinkTest, FilesSQLiteKeepsBesideTheDatabaseAreNamedAsWhatTheyAre) {
+  const String kinds = QStringLiteral("это символическая ссылка на \"%1\", а по ссылкам файлы не пишутся");
+  struct TCase {
+    const char* What;
+    const char* Suffix;  // of the name beside BD.mdb
+    char Kind;           // 'l' a link to "outside.txt", 'd' a dangling link, 'f' a folder, 'p' a FIFO, 'r' a file
+    bool Wal;            // the database is in WAL mode
+    const char* Reason;  // after "SQLite ведет рядом с ним файл "<name>": "; none: the module is made
+  } cases[] = {
+      {"a link under the journal's name", "-journal", 'l', false, ""},
+      {"a dangling link under the journal's name", "-journal", 'd', false, ""},
+      {"a folder under the journal's name", "-journal", 'f', false, "это не обычный файл, а папка"},
+      {"a FIFO under the journal's name", "-journal", 'p', false, "это не обычный файл, а именованный канал (FIFO)"},
+      {"a link under the log's name of a WAL database", "-wal", 'l', true, ""},
+      {"a link under the index's name of a WAL database", "-shm", 'l', true, ""},
+      // SQLite looks for the log on every open, and would take it for the database's.
+      {"a link under the log's name, no WAL database", "-wal", 'l', false, ""},
+      {"a folder under the index's name, no WAL database", "-shm", 'f', false, "это не обычный файл, а папка"},
+      {"an empty journal left behind", "-journal", 'r', false, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRunFolder run;
+    if (c.Wal) run.ExecSql(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const String database = run.FilePath("BD.mdb");
+    const String name = database + QString::fromLatin1(c.Suffix);
+    const String outside = run.FilePath("outside.txt");
+    const QByteArray outsideBytes("not a journal, the user's own text\n");
+    WriteFileContents(outside, outsideBytes);
+    const QByteArray before = FileContents(database);
+    const QByteArray path = QFile::encodeName(name);
+    String target;
+    switch (c.Kind) {
+      case 'l': target = outside; break;
+      case 'd': target = run.FilePath("absent.txt"); break;
+      case 'f': ASSERT_EQ(::mkdir(path.constData(), 0755), 0); break;
+      case 'p': ASSERT_EQ(::mkfifo(path.constData(), 0644), 0); break;
+      default: WriteFileContents(name, QByteArray()); break;
+    }
+    if (!target.isEmpty()) ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+    std::unique_ptr<TDM> module;
+    try {
+      CreateDataModule(module);
+      EXPECT_EQ(c.Reason, nullptr) << "the module was created";
+    } catch (const EDatabaseError& e) {
+      ASSERT_NE(c.Reason, nullptr) << e.GetMessage().toStdString();
+      const String reason = target.isEmpty() ? String::fromUtf8(c.Reason) : kinds.arg(target);
+      EXPECT_EQ(e.GetMessage(), "Файл базы данных \"" + database + "\" не может быть открыт: SQLite ведет рядом с ним файл \"" +
+                                    name + "\": " + reason);
+      EXPECT_EQ(FileContents(database), before) << "the database stays as it was";
+    }
+    EXPECT_EQ(FileContents(outside), outsideBytes) << "the file a link names is untouched";
+  }
+  // A damaged database is still called so.
+  TRunFolder run(false);
+  WriteFileContents(run.FilePath("BD.mdb"), FileContents(QStringLiteral(STATION_REFERENCE_DB)).left(3000));
+  std::unique_ptr<TDM> module;
+  try {
+    CreateDataModule(module);
+    ADD_FAILURE() << "the module was created over a damaged database";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("файл SQLite поврежден или обрезан"))) << e.GetMessage().toStdString();
+  }
+}
+
 using DataLinkDeathTest = DataLinkTest;
 
 TEST_F(DataLinkDeathTest, MissingDatabaseEndsTheProcessWithExitCodeOne) {

@@ -1,5 +1,7 @@
 // Fuzz target: arbitrary bytes as an INI file (UTF-8, UTF-16LE with mark, code page 1251,
-// any line ends). Reading, writing and reading again must agree.
+// any line ends). Reading, writing and reading again must agree, and so must a one-entry change of
+// the bytes.
+#include "classes/IniEdit.h"
 #include "classes/IniFile.h"
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
@@ -18,6 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TStringList values;
       ini.ReadSectionValues(sections[i], &values);
       ini.ReadInteger(sections[i], QStringLiteral("Port"), 0);
+    }
+    // The profile functions' way: the port reads back, and every other value reads as before.
+    TMemIniFile edited{String()};
+    edited.LoadFromBytes(IniBytesWithValue(bytes, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3")));
+    if (edited.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()) != QStringLiteral("3"))
+      __builtin_trap();
+    for (int i = 0; i < sections.GetCount(); ++i) {
+      TStringList keys;
+      ini.ReadSection(sections[i], &keys);
+      for (int k = 0; k < keys.GetCount(); ++k) {
+        const bool port = sections[i].compare(QStringLiteral("Options"), Qt::CaseInsensitive) == 0 &&
+                          keys[k].compare(QStringLiteral("Port"), Qt::CaseInsensitive) == 0;
+        if (!port && edited.ReadString(sections[i], keys[k], String()) != ini.ReadString(sections[i], keys[k], String()))
+          __builtin_trap();
+      }
     }
     ini.WriteString(QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3"));
     TMemIniFile again{String()};
