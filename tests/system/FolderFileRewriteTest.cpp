@@ -9,18 +9,17 @@
 #include "system/SysConst.h"
 
 #include <QFile>
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <iostream>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sched.h>

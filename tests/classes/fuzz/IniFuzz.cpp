@@ -6,8 +6,18 @@
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
 
+#include <QStringDecoder>
+
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+bool IsUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  const String text = decoder.decode(bytes);
+  return !decoder.hasError();
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -21,12 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ini.ReadSectionValues(sections[i], &values);
       ini.ReadInteger(sections[i], QStringLiteral("Port"), 0);
     }
-    // The profile functions' way: the port reads back, and every other value reads as before.
+    // The profile functions' way: the port reads back, and every other value reads as before,
+    // unless the old value held the only bytes that made the file no UTF-8: the reader then takes
+    // the same other bytes for UTF-8 rather than code page 1251.
+    const QByteArray editedBytes =
+        IniBytesWithValue(bytes, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3"));
     TMemIniFile edited{String()};
-    edited.LoadFromBytes(IniBytesWithValue(bytes, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3")));
+    edited.LoadFromBytes(editedBytes);
     if (edited.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()) != QStringLiteral("3"))
       __builtin_trap();
-    for (int i = 0; i < sections.GetCount(); ++i) {
+    for (int i = 0; i < sections.GetCount() && IsUtf8(bytes) == IsUtf8(editedBytes); ++i) {
       TStringList keys;
       ini.ReadSection(sections[i], &keys);
       for (int k = 0; k < keys.GetCount(); ++k) {
