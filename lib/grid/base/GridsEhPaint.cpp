@@ -162,7 +162,7 @@ void TGridOutBoundaryDataEh::Changed() { FGrid->OutBoundaryDataChanged(); }
 // An indent is as wide as a cell at most.
 #define SET_OUTBOUNDARY_INDENT(Name, field)                   \
   void TGridOutBoundaryDataEh::Set##Name(int Value) {         \
-    Value = ClampExtent(Value, kMaxCellExtent);               \
+    Value = ClampCellExtent(Value);                           \
     if (field == Value) return;                               \
     field = Value;                                            \
     Changed();                                                \

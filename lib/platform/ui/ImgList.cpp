@@ -4,6 +4,7 @@
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
+#include "system/ValueLimits.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,7 +21,7 @@ void RegisterImageListEnums() {
 
 TCustomImageList::TCustomImageList(TComponent* aOwner) : TComponent(aOwner) { RegisterImageListEnums(); }
 TCustomImageList::TCustomImageList(int width, int height, TComponent* aOwner)
-    : TComponent(aOwner), FWidth(width), FHeight(height) {
+    : TComponent(aOwner), FWidth(ClampCellExtent(width)), FHeight(ClampCellExtent(height)) {
   RegisterImageListEnums();
 }
 TCustomImageList::~TCustomImageList() {
@@ -57,12 +58,15 @@ void TCustomImageList::SetImageType(TImageType v) {
   Change();
 }
 
+// An image is drawn in a cell: its sides are a cell's extents.
 void TCustomImageList::SetWidth(int v) {
+  v = ClampCellExtent(v);
   if (v == FWidth) return;
   FWidth = v;
   Clear();
 }
 void TCustomImageList::SetHeight(int v) {
+  v = ClampCellExtent(v);
   if (v == FHeight) return;
   FHeight = v;
   Clear();
@@ -143,8 +147,8 @@ bool TCustomImageList::GetResource(const String& resourceName, int width, TColor
   } catch (const Exception&) {
     return false;
   }
-  if (width > 0) FWidth = width;
-  FHeight = b.GetHeight();
+  if (width > 0) FWidth = ClampCellExtent(width);
+  FHeight = ClampCellExtent(b.GetHeight());
   FImages.clear();
   AddMasked(&b, maskColor);
   return true;
