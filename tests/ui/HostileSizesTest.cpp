@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "system/ValueLimits.h"
+#include "ui/Buttons.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
 #include "ui/ImgList.h"
@@ -240,9 +241,20 @@ TEST_F(HostileSizesTest, AnOwnFontScalesToItsLimit) {
   }
 }
 
-// A pen's width and an image list's sizes from form text at the ends of int and at ±2·10^9:
-// kept to a cell's extent, never negative, and the shape paints and the list takes and draws
-// images.
+// Both glyph buttons with a caption, glyph margin and spacing V, the glyph above the caption.
+std::string Buttons(const std::string& v) {
+  std::string text;
+  for (const char* kind : {"TBitBtn", "TSpeedButton"})
+    text += std::string("  object B") + kind + ": " + kind + "\n    Left = 120\n    Top = 8\n    Width = 90\n"
+            "    Height = 60\n    Caption = 'Кнопка'\n    Layout = blGlyphTop\n    Margin = " + v +
+            "\n    Spacing = " + v + "\n  end\n";
+  return text;
+}
+
+// A pen's width, an image list's sizes and a glyph button's margin and spacing from form text
+// at the ends of int and at ±2·10^9: kept to a cell's extent (the margin and spacing either
+// side of 0), the sizes never negative, and the shape and buttons paint and the list takes and
+// draws images.
 TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
   for (const char* value : {"2147483647", "-2147483648", "2000000000", "-2000000000"}) {
     SCOPED_TRACE(value);
@@ -250,7 +262,7 @@ TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
     const std::string text = "object HostileForm: THostileForm\n  Left = 10\n  Top = 10\n  Width = 320\n"
                              "  Height = 240\n  object Images: TImageList\n    Width = " + v + "\n    Height = " + v +
                              "\n  end\n  object Shape1: TShape\n    Left = 8\n    Top = 8\n    Width = 100\n"
-                             "    Height = 60\n    Pen.Width = " + v + "\n  end\nend\n";
+                             "    Height = 60\n    Pen.Width = " + v + "\n  end\n" + Buttons(v) + "end\n";
     auto form = std::make_unique<THostileForm>(nullptr);
     form->LoadFromText(QByteArray::fromStdString(text), "HostileForm");
     auto* shape = dynamic_cast<TShape*>(form->FindComponent("Shape1"));
@@ -270,6 +282,11 @@ TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
     TBitmap target;
     target.SetSize(64, 64);
     images->Draw(target.GetCanvas(), 0, 0, 0, true);
+    auto* bitButton = dynamic_cast<TBitBtn*>(form->FindComponent("BTBitBtn"));
+    auto* speedButton = dynamic_cast<TSpeedButton*>(form->FindComponent("BTSpeedButton"));
+    ASSERT_TRUE(bitButton && speedButton);
+    for (int kept : {bitButton->GetMargin(), bitButton->GetSpacing(), speedButton->GetMargin(), speedButton->GetSpacing()})
+      EXPECT_LE(std::abs(kept), kMaxCellExtent);
     form->Show();
     form->Repaint();
     DrainPostedEvents();

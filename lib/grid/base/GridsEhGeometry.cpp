@@ -504,7 +504,7 @@ void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int d
 }
 
 void TCustomGridEh::SetColWidths(int index, int value) {
-  value = ClampGridCellExtent(value);
+  value = ClampSignedCellExtent(value);
   if (FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
   if (index < 0 || index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   if (FColWidths[index + 1] == value) return;
@@ -514,7 +514,7 @@ void TCustomGridEh::SetColWidths(int index, int value) {
 }
 
 void TCustomGridEh::SetRowHeights(int index, int value) {
-  value = ClampGridCellExtent(value);
+  value = ClampSignedCellExtent(value);
   if (index < 0 || index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   int old = FRowHeights.Get(index, FDefaultRowHeight);
   if (old == value && FRowHeights.IsAssigned()) return;
@@ -560,14 +560,14 @@ void TCustomGridEh::RowHeightsChanged() {
 
 void TCustomGridEh::SetDefaultColWidth(int value) {
   FColWidths.clear();
-  FDefaultColWidth = ClampGridCellExtent(value);
+  FDefaultColWidth = ClampSignedCellExtent(value);
   ColWidthsChanged();
   Invalidate();
 }
 
 void TCustomGridEh::SetDefaultRowHeight(int value) {
   FRowHeights.Clear();
-  FDefaultRowHeight = ClampGridCellExtent(value);
+  FDefaultRowHeight = ClampSignedCellExtent(value);
   RowHeightsChanged();
   Invalidate();
 }

@@ -67,10 +67,11 @@ constexpr int ClampDropDownWidth(long long value) { return value == -1 ? -1 : Cl
 /// The text line a cell of a row panel starts on: [0, kMaxLineCount - 1].
 constexpr int ClampLineIndex(long long value) { return ClampCount(value, kMaxLineCount - 1); }
 
-/// A grid cell's own width or height, or the default one: 0 or less hides the cell, and a negative
-/// one hides as much of its grid line as well (-1 hides a hidden column's line of one pixel):
-/// [-kMaxCellExtent, kMaxCellExtent].
-constexpr int ClampGridCellExtent(long long value) {
+/// A cell extent whose sign means something: [-kMaxCellExtent, kMaxCellExtent]. A grid cell's own
+/// width or height, or the default one (0 or less hides the cell, and a negative one as much of
+/// its grid line as well: -1 hides a hidden column's line of one pixel); a button's glyph margin
+/// (negative: centred) and the spacing between its glyph and caption.
+constexpr int ClampSignedCellExtent(long long value) {
   return static_cast<int>(std::clamp<long long>(value, -kMaxCellExtent, kMaxCellExtent));
 }
 
