@@ -142,7 +142,8 @@ TEST(GridStreaming, StoredRowHeightsOfHostileRowsAndHeightsArePassedOverOrKeptIn
     const QByteArray v = QByteArray::number(value);
     std::unique_ptr<TDrawGridEh> grid = ReadGridText(
         "object Grid1: TDrawGridEh\n  RowCount = 10\n  DefaultRowHeight = 20\n  RowHeights = (\n"
-        "    (\n      " + v + "\n      40)\n    (\n      -1\n      50)\n    (\n      3\n      " + v +
+        "    (\n      " +
+        v + "\n      40)\n    (\n      -1\n      50)\n    (\n      3\n      " + v +
         ")\n    (\n      10\n      60))\nend\n");
     ASSERT_NE(grid, nullptr);
     for (int row = 0; row < 10; ++row) {

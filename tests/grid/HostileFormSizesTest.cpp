@@ -95,7 +95,8 @@ const THostileFormCase kCases[] = {
        EXPECT_EQ(g->GetRowCount(), v > 0 ? kMaxGridRowCount : 1);
        ExpectGridCell(g->GetDefaultColWidth(), v);
      }},
-    {"DrawGridExtentLists", "TDrawGridEh", "ColCount = 3\nRowCount = 3\nColWidths = (\n  64\n  %1\n  %1)\nRowHeights = (\n  %1\n  24\n  %1)",
+    {"DrawGridExtentLists", "TDrawGridEh",
+     "ColCount = 3\nRowCount = 3\nColWidths = (\n  64\n  %1\n  %1)\nRowHeights = (\n  %1\n  24\n  %1)",
      [](TComponent* s, int v) {
        auto* g = As<TDrawGridEh>(s);
        ExpectGridCell(g->GetColWidths(1), v);
@@ -135,7 +136,8 @@ const THostileFormCase kCases[] = {
     {"DataGridAutoFitLeast", "TVAZideRu", "AutoFitColWidths = True\nMinAutoFitWidth = %1",
      [](TComponent* s, int v) { ExpectCell(As<TVAZideRu>(s)->GetMinAutoFitWidth(), v); }},
     {"DataGridDetailPanel", "TVAZideRu",
-     "RowDetailPanel.Active = True\nRowDetailPanel.Height = %1\nRowDetailPanel.Width = %1\nRowDetailPanel.BevelWidth = %1",
+     "RowDetailPanel.Active = True\nRowDetailPanel.Height = %1\nRowDetailPanel.Width = %1\n"
+     "RowDetailPanel.BevelWidth = %1",
      [](TComponent* s, int v) {
        TRowDetailPanelEh* panel = As<TVAZideRu>(s)->GetRowDetailPanel();
        ExpectCell(panel->GetHeight(), v);
@@ -181,7 +183,8 @@ const THostileFormCase kCases[] = {
      [](TComponent* s, int v) { ExpectCell(As<TDBEditEh>(s)->GetEditImage()->GetWidth(), v); }},
     {"EditRecentValues", "TDBEditEh", "MRUList.Active = True\nMRUList.Rows = %1",
      [](TComponent* s, int v) { ExpectLines(As<TDBEditEh>(s)->GetMRUList()->GetRows(), v); }},
-    {"ComboDropDownBox", "TDBComboBoxEh", "DropDownBox.Rows = %1\nDropDownBox.Width = %1\nItems.Strings = (\n  'a'\n  'b')",
+    {"ComboDropDownBox", "TDBComboBoxEh",
+     "DropDownBox.Rows = %1\nDropDownBox.Width = %1\nItems.Strings = (\n  'a'\n  'b')",
      [](TComponent* s, int v) {
        ExpectLines(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetRows(), v);
        ExpectDropDownWidth(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetWidth(), v);
@@ -349,7 +352,8 @@ TEST(HostileFormSizes, AStoredFormPlacementIsKeptInAWindowsRange) {
       placement.SetPixelsPerInch(pixelsPerInch);
       placement.Readed();
       // A place stops at the limit on its own side.
-      if (pixelsPerInch == ScreenPixelsPerInch) EXPECT_EQ(form.GetLeft(), value > 0 ? kMaxControlExtent : -kMaxControlExtent);
+      if (pixelsPerInch == ScreenPixelsPerInch)
+        EXPECT_EQ(form.GetLeft(), value > 0 ? kMaxControlExtent : -kMaxControlExtent);
       EXPECT_LE(std::abs(form.GetLeft()), kMaxControlExtent);
       EXPECT_LE(std::abs(form.GetTop()), kMaxControlExtent);
       EXPECT_LE(form.GetWidth(), kMaxControlExtent);

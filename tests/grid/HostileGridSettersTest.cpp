@@ -172,7 +172,8 @@ TEST_P(HostileDataGridSettingsTest, IsKeptInItsRangeAndTheGridShowsAndPaints) {
     ScrollToTheEnds(Grid);
     Paint(Grid);
     // Every row the grid shows, the title's and the groups' among them, is a row of a cell's height.
-    for (int row = 0; row < std::min(Grid->GetRowCount(), 40); ++row) ExpectInRange(Grid->GetRowHeights(row), 0, kMaxCellExtent);
+    for (int row = 0; row < std::min(Grid->GetRowCount(), 40); ++row)
+      ExpectInRange(Grid->GetRowHeights(row), 0, kMaxCellExtent);
     EXPECT_GE(Grid->GetColWidths(Grid->GetIndicatorOffset()), -kMaxCellExtent);
   }
 }

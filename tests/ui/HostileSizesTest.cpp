@@ -245,9 +245,10 @@ TEST_F(HostileSizesTest, AnOwnFontScalesToItsLimit) {
 std::string Buttons(const std::string& v) {
   std::string text;
   for (const char* kind : {"TBitBtn", "TSpeedButton"})
-    text += std::string("  object B") + kind + ": " + kind + "\n    Left = 120\n    Top = 8\n    Width = 90\n"
-            "    Height = 60\n    Caption = 'Кнопка'\n    Layout = blGlyphTop\n    Margin = " + v +
-            "\n    Spacing = " + v + "\n  end\n";
+    text += std::string("  object B") + kind + ": " + kind +
+            "\n    Left = 120\n    Top = 8\n    Width = 90\n"
+            "    Height = 60\n    Caption = 'Кнопка'\n    Layout = blGlyphTop\n    Margin = " +
+            v + "\n    Spacing = " + v + "\n  end\n";
   return text;
 }
 
@@ -259,10 +260,13 @@ TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
   for (const char* value : {"2147483647", "-2147483648", "2000000000", "-2000000000"}) {
     SCOPED_TRACE(value);
     const std::string v(value);
-    const std::string text = "object HostileForm: THostileForm\n  Left = 10\n  Top = 10\n  Width = 320\n"
-                             "  Height = 240\n  object Images: TImageList\n    Width = " + v + "\n    Height = " + v +
-                             "\n  end\n  object Shape1: TShape\n    Left = 8\n    Top = 8\n    Width = 100\n"
-                             "    Height = 60\n    Pen.Width = " + v + "\n  end\n" + Buttons(v) + "end\n";
+    const std::string text =
+        "object HostileForm: THostileForm\n  Left = 10\n  Top = 10\n  Width = 320\n"
+        "  Height = 240\n  object Images: TImageList\n    Width = " +
+        v + "\n    Height = " + v +
+        "\n  end\n  object Shape1: TShape\n    Left = 8\n    Top = 8\n    Width = 100\n"
+        "    Height = 60\n    Pen.Width = " +
+        v + "\n  end\n" + Buttons(v) + "end\n";
     auto form = std::make_unique<THostileForm>(nullptr);
     form->LoadFromText(QByteArray::fromStdString(text), "HostileForm");
     auto* shape = dynamic_cast<TShape*>(form->FindComponent("Shape1"));
@@ -285,7 +289,8 @@ TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
     auto* bitButton = dynamic_cast<TBitBtn*>(form->FindComponent("BTBitBtn"));
     auto* speedButton = dynamic_cast<TSpeedButton*>(form->FindComponent("BTSpeedButton"));
     ASSERT_TRUE(bitButton && speedButton);
-    for (int kept : {bitButton->GetMargin(), bitButton->GetSpacing(), speedButton->GetMargin(), speedButton->GetSpacing()})
+    for (int kept :
+         {bitButton->GetMargin(), bitButton->GetSpacing(), speedButton->GetMargin(), speedButton->GetSpacing()})
       EXPECT_LE(std::abs(kept), kMaxCellExtent);
     form->Show();
     form->Repaint();

@@ -172,8 +172,7 @@ void TColumnEh::SetIndex(int value) {
 void TColumnEh::DefineProperties(TFiler* filer) {
   TCollectionItem::DefineProperties(filer);
   filer->DefineProperty(
-      QStringLiteral("InRowLinePos"),
-      [this](TReader* r) { FInRowLinePos = ClampLineIndex(r->ReadInteger()); },
+      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = ClampLineIndex(r->ReadInteger()); },
       [this](TWriter* w) { w->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
   filer->DefineProperty(
       QStringLiteral("InRowLineHeight"),

@@ -663,12 +663,14 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
       TColumnEh* c = FColumns->GetColumn(i);
       TColumnEhValues a = c->GetAssignedValues();
       if (a.Contains(cvFont)) c->GetFont()->SetSize(ScaleFontSize(c->GetFont()->GetSize(), m, d));
-      if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(ScaleFontSize(c->GetTitle()->GetFont()->GetSize(), m, d));
+      if (a.Contains(cvTitleFont))
+        c->GetTitle()->GetFont()->SetSize(ScaleFontSize(c->GetTitle()->GetFont()->GetSize(), m, d));
       if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
         c->GetFooter()->GetFont()->SetSize(ScaleFontSize(c->GetFooter()->GetFont()->GetSize(), m, d));
       for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
         TColumnFooterEh* f = c->GetFooters()->GetItem(j);
-        if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(ScaleFontSize(f->GetFont()->GetSize(), m, d));
+        if (f->GetAssignedValues().Contains(cvFooterFont))
+          f->GetFont()->SetSize(ScaleFontSize(f->GetFont()->GetSize(), m, d));
       }
       // Running sums: each width is the scaled total so far minus what the columns before took.
       sum += c->GetWidth();

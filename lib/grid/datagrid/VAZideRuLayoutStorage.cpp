@@ -120,8 +120,7 @@ void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRes
   }
   if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
   if (params.Contains(crpSortMarkerEh)) row.SortIndex = WordIn(words, 4, 0, columnCount, 0);
-  if (params.Contains(crpDropDownRowsEh))
-    c->SetDropDownRows(WordIn(words, 5, 0, kMaxLineCount, c->GetDropDownRows()));
+  if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordIn(words, 5, 0, kMaxLineCount, c->GetDropDownRows()));
   if (params.Contains(crpDropDownWidthEh))
     c->SetDropDownWidth(WordIn(words, 6, -1, kMaxCellExtent, c->GetDropDownWidth()));
   if (params.Contains(crpRowPanelColPlacementEh)) {

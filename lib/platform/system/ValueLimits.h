@@ -24,7 +24,6 @@ constexpr int kMaxFontHeight = 2048;
 /// The largest file a form resource is read from.
 constexpr std::int64_t kMaxResourceFileBytes = 64 * 1024 * 1024;
 
-
 /// How many screens wide and high a window's pixels may be (a window of its own, and the part
 /// of a larger window control whose pixels are kept): a form made for a larger screen than the
 /// present one keeps its size, and no window's pixels take more memory than four screens'.
@@ -48,7 +47,9 @@ constexpr int kMaxGridRowCount = 100000000;
 // size, a count, a number of lines) is never kept negative: below its range it is 0.
 
 /// A count (of columns, rows, fixed or frozen cells, items): [0, limit].
-constexpr int ClampCount(long long value, int limit) { return static_cast<int>(std::clamp<long long>(value, 0, limit)); }
+constexpr int ClampCount(long long value, int limit) {
+  return static_cast<int>(std::clamp<long long>(value, 0, limit));
+}
 
 /// A number of text lines (of a row, a title, a footer, a drop-down list): [0, kMaxLineCount].
 constexpr int ClampLineCount(long long value) { return ClampCount(value, kMaxLineCount); }
@@ -58,7 +59,9 @@ constexpr int ClampFixedCount(long long value) { return ClampCount(value, kMaxGr
 
 /// A cell's extent: a column width, a row height, a line width, a margin, a button's or a panel's
 /// width or height: [0, kMaxCellExtent].
-constexpr int ClampCellExtent(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, kMaxCellExtent)); }
+constexpr int ClampCellExtent(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, 0, kMaxCellExtent));
+}
 
 /// The width of a drop-down list: a cell extent, or -1, which fits the list to its content. Any
 /// other negative width is 0, which takes the owner's width, as every width at or below 0 does.
@@ -77,7 +80,9 @@ constexpr int ClampSignedCellExtent(long long value) {
 
 /// The pixels of all a grid's scrolling cells together, or a place among them: [0, INT32_MAX].
 /// Past int the scroll bar ends there.
-constexpr int ClampScrollExtent(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, INT32_MAX)); }
+constexpr int ClampScrollExtent(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, 0, INT32_MAX));
+}
 
 /// A window's width or height, or one of its size limits: [0, kMaxControlExtent].
 constexpr int ClampControlSize(long long value) {
