@@ -17,6 +17,12 @@ void RegisterImageListEnums() {
   static const bool kNamed = (RegisterEnumNames<TImageType>({"itImage", "itMask"}), true);
   (void)kNamed;
 }
+// Image Index of a strip of images each Width x Height: only its part inside the strip is kept.
+// The pixels past it would be transparent, and an image list of the largest sizes would
+// otherwise make images of gigabytes.
+QImage StripImage(const QImage& strip, int index, int width, int height) {
+  return strip.copy(QRect(index * width, 0, width, height) & strip.rect());
+}
 }  // namespace
 
 TCustomImageList::TCustomImageList(TComponent* aOwner) : TComponent(aOwner) { RegisterImageListEnums(); }
@@ -79,7 +85,7 @@ int TCustomImageList::Add(TBitmap* image, TBitmap* mask) {
   QImage maskImage = mask && !mask->GetEmpty() ? mask->Image().convertToFormat(QImage::Format_RGB32) : QImage();
   const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
+    auto img = std::make_unique<QImage>(StripImage(src, i, FWidth, FHeight));
     if (!maskImage.isNull()) {
       for (int y = 0; y < img->height(); ++y)
         for (int x = 0; x < img->width(); ++x)
@@ -100,7 +106,7 @@ int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
   const QRgb k = ColorToQColor(key).rgb() & 0xFFFFFF;
   const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
+    auto img = std::make_unique<QImage>(StripImage(src, i, FWidth, FHeight));
     for (int y = 0; y < img->height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
       for (int x = 0; x < img->width(); ++x)
