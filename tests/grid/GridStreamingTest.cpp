@@ -1,14 +1,20 @@
-// Column widths and row heights of the base grid in a form stream: written only once set,
-// one entry per regular column or row, and read back through the grid's setters; the draw
-// grid's published layout, look and events in form text.
+// Column widths and row heights of the base grid in a form stream: written only once set, the
+// widths one entry per regular column, the heights one pair for each row of its own height, and
+// read back through the grid's setters (heights one per row as well, as older resources hold
+// them); the draw grid's published layout, look and events in form text.
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "classes/FormResource.h"
 #include "classes/Streams.h"
 #include "grid/base/GridsEh.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -79,6 +85,75 @@ TEST(GridStreaming, ExtraEntriesOfAWiderGridAreSkipped) {
   narrow.SetColCount(3);
   ASSERT_NO_THROW(ReadGrid(bytes, narrow));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(narrow.GetColWidths(i), 10 + i);
+}
+
+// ---- row heights: the rows that differ from the default ----
+
+namespace {
+
+std::unique_ptr<TDrawGridEh> ReadGridText(const QByteArray& text) {
+  RegisterGridsEhClasses();
+  std::unique_ptr<TComponent> read(ReadComponentText(text, QStringLiteral("grid text"), nullptr));
+  auto* grid = dynamic_cast<TDrawGridEh*>(read.get());
+  if (!grid) return nullptr;
+  read.release();
+  return std::unique_ptr<TDrawGridEh>(grid);
+}
+
+}  // namespace
+
+// A grid of the most rows with three rows of their own writes three (row, height) pairs, not a
+// height per row, and reads them back.
+TEST(GridStreaming, RowHeightsAreStoredAsTheRowsThatDifferFromTheDefault) {
+  TDrawGridEh grid(nullptr);
+  grid.SetName(QStringLiteral("Grid1"));
+  grid.SetRowCount(kMaxGridRowCount);
+  grid.SetDefaultRowHeight(20);
+  const std::pair<int, int> own[] = {{0, 30}, {12345, 0}, {kMaxGridRowCount - 1, 55}};
+  for (const auto& [row, height] : own) grid.SetRowHeights(row, height);
+  grid.SetRowHeights(7, 20);  // set, but the default height
+  const QByteArray text = WriteComponentText(&grid);
+  EXPECT_LT(text.size(), 1000) << text.constData();
+  EXPECT_EQ(text.count("("), 1 + 3) << "the list and a pair for each row of its own\n" << text.constData();
+
+  std::unique_ptr<TDrawGridEh> again = ReadGridText(text);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetRowCount(), kMaxGridRowCount);
+  for (const auto& [row, height] : own) EXPECT_EQ(again->GetRowHeights(row), height) << row;
+  for (int row : {1, 7, 12344, 12346, kMaxGridRowCount - 2}) EXPECT_EQ(again->GetRowHeights(row), 20) << row;
+}
+
+// Resources written before hold one height per row: they are read as they were, and entries
+// past the rows the grid has are passed over.
+TEST(GridStreaming, RowHeightsOneForEachRowAsOlderResourcesHoldThemAreRead) {
+  std::unique_ptr<TDrawGridEh> grid = ReadGridText(
+      "object Grid1: TDrawGridEh\n  RowCount = 4\n  DefaultRowHeight = 20\n"
+      "  RowHeights = (\n    20\n    33\n    0\n    20\n    99)\nend\n");
+  ASSERT_NE(grid, nullptr);
+  const int expected[] = {20, 33, 0, 20};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(grid->GetRowHeights(row), expected[row]) << row;
+}
+
+// A stored pair for a row the grid does not have is passed over; a hostile height is kept in a
+// cell's range.
+TEST(GridStreaming, StoredRowHeightsOfHostileRowsAndHeightsArePassedOverOrKeptInRange) {
+  for (int value : {INT_MAX, INT_MIN, 2000000000, -2000000000}) {
+    SCOPED_TRACE(value);
+    const QByteArray v = QByteArray::number(value);
+    std::unique_ptr<TDrawGridEh> grid = ReadGridText(
+        "object Grid1: TDrawGridEh\n  RowCount = 10\n  DefaultRowHeight = 20\n  RowHeights = (\n"
+        "    (\n      " +
+        v + "\n      40)\n    (\n      -1\n      50)\n    (\n      3\n      " + v +
+        ")\n    (\n      10\n      60))\nend\n");
+    ASSERT_NE(grid, nullptr);
+    for (int row = 0; row < 10; ++row) {
+      if (row == 3) continue;
+      EXPECT_EQ(grid->GetRowHeights(row), 20) << row;
+    }
+    EXPECT_GE(grid->GetRowHeights(3), -kMaxCellExtent);
+    EXPECT_LE(grid->GetRowHeights(3), kMaxCellExtent);
+    if (value > 0) EXPECT_EQ(grid->GetRowHeights(3), kMaxCellExtent);
+  }
 }
 
 // The root of a form resource holding a draw grid, with handlers for its events.

@@ -39,8 +39,23 @@ T* As(TComponent* subject) {
   return typed;
 }
 
-int Cell(int value) { return ClampExtent(value, kMaxCellExtent); }
-int Lines(int value) { return ClampExtent(value, kMaxLineCount); }
+void ExpectInRange(int kept, int low, int high) {
+  EXPECT_GE(kept, low);
+  EXPECT_LE(kept, high);
+}
+/// What is kept of a hostile value lies in [low, high], and a value past the top stops there.
+void ExpectKept(int kept, int value, int low, int high) {
+  SCOPED_TRACE(value);
+  ExpectInRange(kept, low, high);
+  if (value > high) EXPECT_EQ(kept, high);
+}
+/// A size, margin or count of lines: never negative.
+void ExpectCell(int kept, int value) { ExpectKept(kept, value, 0, kMaxCellExtent); }
+void ExpectLines(int kept, int value) { ExpectKept(kept, value, 0, kMaxLineCount); }
+/// A grid cell's own width or height, where a negative one hides the cell and its line.
+void ExpectGridCell(int kept, int value) { ExpectKept(kept, value, -kMaxCellExtent, kMaxCellExtent); }
+/// A drop-down list's width, where -1 fits the list to its content.
+void ExpectDropDownWidth(int kept, int value) { ExpectKept(kept, value, -1, kMaxCellExtent); }
 
 /// The column given the case's lines (the row panel keeps the columns in its own order).
 TColumnEh* SubjectColumn(TComponent* subject) {
@@ -62,11 +77,11 @@ const char* const kTwoColumns = R"(Columns = <
 
 const THostileFormCase kCases[] = {
     {"DrawGridDefaultColWidth", "TDrawGridEh", "DefaultColWidth = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetDefaultColWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectGridCell(As<TDrawGridEh>(s)->GetDefaultColWidth(), v); }},
     {"DrawGridDefaultRowHeight", "TDrawGridEh", "DefaultRowHeight = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetDefaultRowHeight(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectGridCell(As<TDrawGridEh>(s)->GetDefaultRowHeight(), v); }},
     {"DrawGridLineWidth", "TDrawGridEh", "GridLineWidth = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetGridLineWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TDrawGridEh>(s)->GetGridLineWidth(), v); }},
     {"DrawGridColCount", "TDrawGridEh", "ColCount = %1",
      [](TComponent* s, int v) { EXPECT_EQ(As<TDrawGridEh>(s)->GetColCount(), v > 0 ? kMaxGridColCount : 1); }},
     {"DrawGridRowCount", "TDrawGridEh", "RowCount = %1",
@@ -78,22 +93,29 @@ const THostileFormCase kCases[] = {
        auto* g = As<TDrawGridEh>(s);
        EXPECT_EQ(g->GetColCount(), v > 0 ? kMaxGridColCount : 1);
        EXPECT_EQ(g->GetRowCount(), v > 0 ? kMaxGridRowCount : 1);
-       EXPECT_EQ(g->GetDefaultColWidth(), Cell(v));
+       ExpectGridCell(g->GetDefaultColWidth(), v);
      }},
-    {"DrawGridExtentLists", "TDrawGridEh", "ColCount = 3\nRowCount = 3\nColWidths = (\n  64\n  %1\n  %1)\nRowHeights = (\n  %1\n  24\n  %1)",
+    {"DrawGridExtentLists", "TDrawGridEh",
+     "ColCount = 3\nRowCount = 3\nColWidths = (\n  64\n  %1\n  %1)\nRowHeights = (\n  %1\n  24\n  %1)",
      [](TComponent* s, int v) {
        auto* g = As<TDrawGridEh>(s);
-       EXPECT_EQ(g->GetColWidths(1), Cell(v));
-       EXPECT_EQ(g->GetRowHeights(2), Cell(v));
+       ExpectGridCell(g->GetColWidths(1), v);
+       ExpectGridCell(g->GetRowHeights(2), v);
      }},
     {"DataGridRowHeight", "TVAZideRu", "RowHeight = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetRowHeight(), std::clamp(v, 0, kMaxCellExtent)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TVAZideRu>(s)->GetRowHeight(), v); }},
     {"DataGridRowLines", "TVAZideRu", "RowLines = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetRowLines(), std::clamp(v, 0, kMaxLineCount)); }},
+     [](TComponent* s, int v) { ExpectLines(As<TVAZideRu>(s)->GetRowLines(), v); }},
     {"DataGridTitleHeight", "TVAZideRu", "TitleHeight = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetTitleHeight(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TVAZideRu>(s)->GetTitleHeight(), v); }},
+    // One line of title text with a hostile height in pixels: the title row is a cell's height.
+    {"DataGridTitleHeightWithALine", "TVAZideRu", "TitleHeight = %1\nTitleLines = 1",
+     [](TComponent* s, int v) {
+       ExpectCell(As<TVAZideRu>(s)->GetTitleHeight(), v);
+       ExpectInRange(As<TVAZideRu>(s)->GetRowHeights(0), 0, kMaxCellExtent);
+     }},
     {"DataGridTitleLines", "TVAZideRu", "TitleLines = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetTitleLines(), Lines(v)); }},
+     [](TComponent* s, int v) { ExpectLines(As<TVAZideRu>(s)->GetTitleLines(), v); }},
     {"DataGridFooterRowCount", "TVAZideRu", "FooterRowCount = %1",
      [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetFooterRowCount(), v > 0 ? kMaxLineCount : 0); }},
     {"DataGridLinesAndHeights", "TVAZideRu",
@@ -108,29 +130,30 @@ const THostileFormCase kCases[] = {
        auto* g = As<TVAZideRu>(s);
        EXPECT_EQ(g->GetFrozenCols(), v > 0 ? kMaxGridFixedCount : 0);
        EXPECT_EQ(g->GetContraColCount(), v > 0 ? kMaxGridFixedCount : 0);
-       EXPECT_EQ(g->GetVTitleMargin(), Cell(v));
-       EXPECT_EQ(g->GetMinAutoFitWidth(), Cell(v));
+       ExpectCell(g->GetVTitleMargin(), v);
+       ExpectCell(g->GetMinAutoFitWidth(), v);
      }},
     {"DataGridAutoFitLeast", "TVAZideRu", "AutoFitColWidths = True\nMinAutoFitWidth = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TVAZideRu>(s)->GetMinAutoFitWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TVAZideRu>(s)->GetMinAutoFitWidth(), v); }},
     {"DataGridDetailPanel", "TVAZideRu",
-     "RowDetailPanel.Active = True\nRowDetailPanel.Height = %1\nRowDetailPanel.Width = %1\nRowDetailPanel.BevelWidth = %1",
+     "RowDetailPanel.Active = True\nRowDetailPanel.Height = %1\nRowDetailPanel.Width = %1\n"
+     "RowDetailPanel.BevelWidth = %1",
      [](TComponent* s, int v) {
        TRowDetailPanelEh* panel = As<TVAZideRu>(s)->GetRowDetailPanel();
-       EXPECT_EQ(panel->GetHeight(), Cell(v));
-       EXPECT_EQ(panel->GetWidth(), Cell(v));
-       EXPECT_EQ(panel->GetBevelWidth(), Cell(v));
+       ExpectCell(panel->GetHeight(), v);
+       ExpectCell(panel->GetWidth(), v);
+       ExpectCell(panel->GetBevelWidth(), v);
      }},
     {"ColumnMinWidth", "TVAZideRu", "MinWidth = %1",
      [](TComponent* s, int v) {
-       EXPECT_EQ(SubjectColumn(s)->GetMinWidth(), Cell(v));
-       EXPECT_LE(SubjectColumn(s)->GetWidth(), kMaxCellExtent);
+       ExpectCell(SubjectColumn(s)->GetMinWidth(), v);
+       ExpectInRange(SubjectColumn(s)->GetWidth(), 0, kMaxCellExtent);
      }},
     {"ColumnMinWidthOnRowPanel", "TVAZideRu", "MinWidth = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(SubjectColumn(s)->GetMinWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(SubjectColumn(s)->GetMinWidth(), v); }},
     {"ColumnMaxWidth", "TVAZideRu", "Width = 80\n    MaxWidth = %1",
      [](TComponent* s, int v) {
-       EXPECT_EQ(SubjectColumn(s)->GetMaxWidth(), Cell(v));
+       ExpectCell(SubjectColumn(s)->GetMaxWidth(), v);
        EXPECT_EQ(SubjectColumn(s)->GetWidth(), 80) << "under a positive limit, and no limit at or below 0";
      }},
     {"ColumnSizesAndLines", "TVAZideRu",
@@ -138,9 +161,11 @@ const THostileFormCase kCases[] = {
      "    DropDownRows = %1\n    DropDownWidth = %1",
      [](TComponent* s, int v) {
        TColumnEh* c = SubjectColumn(s);
-       EXPECT_LE(std::abs(c->GetWidth()), kMaxCellExtent);
-       EXPECT_EQ(c->GetDropDownRows(), Lines(v));
-       EXPECT_EQ(c->GetDropDownWidth(), Cell(v));
+       ExpectInRange(c->GetWidth(), 0, kMaxCellExtent);
+       ExpectCell(c->GetMinWidth(), v);
+       ExpectCell(c->GetMaxWidth(), v);
+       ExpectLines(c->GetDropDownRows(), v);
+       ExpectDropDownWidth(c->GetDropDownWidth(), v);
      }},
     {"ColumnSizesAndLinesOnRowPanel", "TVAZideRu",
      "Width = %1\n    MinWidth = %1\n    InRowLinePos = %1\n    InRowLineHeight = %1",
@@ -151,17 +176,18 @@ const THostileFormCase kCases[] = {
        EXPECT_EQ(c->GetInRowLineHeight(), std::clamp(v, 1, kMaxLineCount));
      }},
     {"EditButtonWidth", "TDBNumberEditEh", "EditButton.Visible = True\nEditButton.Width = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDBNumberEditEh>(s)->GetEditButton()->GetWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TDBNumberEditEh>(s)->GetEditButton()->GetWidth(), v); }},
     {"EditButtonsWidth", "TDBEditEh", "EditButtons = <\n  item\n    Visible = True\n    Width = %1\n  end>",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetEditButtons()->GetEditButton(0)->GetWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TDBEditEh>(s)->GetEditButtons()->GetEditButton(0)->GetWidth(), v); }},
     {"EditImageWidth", "TDBEditEh", "EditImage.Visible = True\nEditImage.Width = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetEditImage()->GetWidth(), Cell(v)); }},
+     [](TComponent* s, int v) { ExpectCell(As<TDBEditEh>(s)->GetEditImage()->GetWidth(), v); }},
     {"EditRecentValues", "TDBEditEh", "MRUList.Active = True\nMRUList.Rows = %1",
-     [](TComponent* s, int v) { EXPECT_EQ(As<TDBEditEh>(s)->GetMRUList()->GetRows(), Lines(v)); }},
-    {"ComboDropDownBox", "TDBComboBoxEh", "DropDownBox.Rows = %1\nDropDownBox.Width = %1\nItems.Strings = (\n  'a'\n  'b')",
+     [](TComponent* s, int v) { ExpectLines(As<TDBEditEh>(s)->GetMRUList()->GetRows(), v); }},
+    {"ComboDropDownBox", "TDBComboBoxEh",
+     "DropDownBox.Rows = %1\nDropDownBox.Width = %1\nItems.Strings = (\n  'a'\n  'b')",
      [](TComponent* s, int v) {
-       EXPECT_EQ(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetRows(), Lines(v));
-       EXPECT_EQ(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetWidth(), Cell(v));
+       ExpectLines(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetRows(), v);
+       ExpectDropDownWidth(As<TDBComboBoxEh>(s)->GetDropDownBox()->GetWidth(), v);
      }},
 };
 
@@ -297,12 +323,12 @@ TEST(HostileFormSizes, DrawGridSettersKeepTheirRanges) {
     grid->SetContraRowCount(std::max(0, value));
     grid->SetFrozenColCount(value);
     grid->OutBoundaryData()->SetLeftIndent(value);
-    EXPECT_EQ(grid->GetColWidths(0), Cell(value));
-    EXPECT_EQ(grid->GetRowHeights(0), Cell(value));
+    ExpectGridCell(grid->GetColWidths(0), value);
+    ExpectGridCell(grid->GetRowHeights(0), value);
     EXPECT_EQ(grid->GetFixedRows(), value > 0 ? kMaxGridFixedCount : 0);
     EXPECT_EQ(grid->GetContraColCount(), value > 0 ? kMaxGridFixedCount : 0);
-    EXPECT_EQ(grid->GetFrozenColCount(), ClampExtent(value, kMaxGridFixedCount));
-    EXPECT_EQ(grid->OutBoundaryData()->GetLeftIndent(), Cell(value));
+    ExpectKept(grid->GetFrozenColCount(), value, 0, kMaxGridFixedCount);
+    ExpectCell(grid->OutBoundaryData()->GetLeftIndent(), value);
     ShowSizeAndPaint(&form, grid);
     grid->SetContraColCount(0);
     grid->SetContraRowCount(0);
@@ -325,7 +351,9 @@ TEST(HostileFormSizes, AStoredFormPlacementIsKeptInAWindowsRange) {
       placement.SetHeight(value);
       placement.SetPixelsPerInch(pixelsPerInch);
       placement.Readed();
-      if (pixelsPerInch == ScreenPixelsPerInch) EXPECT_EQ(form.GetLeft(), ClampExtent(value, kMaxControlExtent));
+      // A place stops at the limit on its own side.
+      if (pixelsPerInch == ScreenPixelsPerInch)
+        EXPECT_EQ(form.GetLeft(), value > 0 ? kMaxControlExtent : -kMaxControlExtent);
       EXPECT_LE(std::abs(form.GetLeft()), kMaxControlExtent);
       EXPECT_LE(std::abs(form.GetTop()), kMaxControlExtent);
       EXPECT_LE(form.GetWidth(), kMaxControlExtent);

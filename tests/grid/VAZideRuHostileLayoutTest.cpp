@@ -10,6 +10,7 @@
 #include "classes/RegIniFile.h"
 #include "grid/base/PropFilerEh.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
 #include "ui/Graphics.h"
 
 #include <QApplication>
@@ -149,8 +150,8 @@ struct HostileLayoutFixture : GridFixture {
   /// The panel's size stays a size a window can have, and the grid paints.
   void ExpectPanelPaints() {
     QApplication::processEvents();
-    EXPECT_LE(Grid->GetRowPanel()->GetGridWidth(), 4 * kMaxColumnWidthEh);
-    EXPECT_LE(Grid->GetRowPanel()->GetGridHeight(), kMaxRowPanelLinesEh * 100);
+    EXPECT_LE(Grid->GetRowPanel()->GetGridWidth(), 4 * kMaxCellExtent);
+    EXPECT_LE(Grid->GetRowPanel()->GetGridHeight(), kMaxLineCount * 100);
     TBitmap bmp;
     bmp.SetSize(Grid->GetClientWidth(), Grid->GetClientHeight());
     Grid->PaintTo(bmp.GetCanvas());
@@ -187,16 +188,16 @@ INSTANTIATE_TEST_SUITE_P(Entries, HostileLayoutTest, ::testing::ValuesIn(kHostil
 TEST_F(HostileLayoutFixture, HugeWidthsAndLinesAreKeptWithinTheirBounds) {
   Arrange();
   Name->SetWidth(INT_MAX);
-  EXPECT_EQ(Name->GetWidth(), kMaxColumnWidthEh);
+  EXPECT_EQ(Name->GetWidth(), kMaxCellExtent);
   Price->SetInRowLinePos(INT_MAX);
   Price->SetInRowLineHeight(INT_MAX);
-  EXPECT_EQ(Price->GetInRowLinePos(), kMaxRowPanelLinesEh - 1);
-  EXPECT_EQ(Price->GetInRowLineHeight(), kMaxRowPanelLinesEh);
+  EXPECT_EQ(Price->GetInRowLinePos(), kMaxLineCount - 1);
+  EXPECT_EQ(Price->GetInRowLineHeight(), kMaxLineCount);
   ExpectPanelPaints();
   // A line of the panel is one cell of Name (on line 0, one line high) and its grid line.
   const int step = Name->GetRowPanelCell().CellHeight + 1;
   const TRowPanelCellEh& cell = Price->GetRowPanelCell();
-  EXPECT_EQ(cell.CellTop, (kMaxRowPanelLinesEh - 1) * step) << "the panel's last line";
+  EXPECT_EQ(cell.CellTop, (kMaxLineCount - 1) * step) << "the panel's last line";
   EXPECT_EQ(cell.CellHeight, step - 1) << "no further than the last line";
 }
 
@@ -210,7 +211,7 @@ TEST_F(HostileLayoutFixture, PassThroughColumnTakesAHugeWidth) {
   TColumnEh* first = Grid->GetColumns()->GetColumn(0);
   ASSERT_TRUE(first->SeenPassthrough());
   first->SetWidth(INT_MAX);
-  EXPECT_EQ(first->GetWidth(), kMaxColumnWidthEh);
+  EXPECT_EQ(first->GetWidth(), kMaxCellExtent);
   EXPECT_GT(first->GetField()->GetDisplayWidth(), 0);
   QApplication::processEvents();
 }
@@ -226,7 +227,7 @@ TEST_F(HostileLayoutFixture, StoredWidthBecomesABoundedFittingShare) {
     auto* width = dynamic_cast<TColumnEhPropertyInterceptor*>(interceptor.get());
     ASSERT_NE(width, nullptr);
     width->SetWidth(INT_MAX);
-    EXPECT_EQ(c->GetAutoFitBaseWidth(), kMaxColumnWidthEh);
+    EXPECT_EQ(c->GetAutoFitBaseWidth(), kMaxCellExtent);
   }
   // Fitting shares the client width out by the stored shares: equal ones, equal widths.
   Grid->SetWidth(Grid->GetWidth() - 10);
@@ -268,8 +269,8 @@ TEST(HostileLayoutForm, FormWithHugeWidthAndLinesOpensAndPaints) {
   form->Show();
   QApplication::processEvents();
   ASSERT_EQ(grid->GetColumns()->GetCount(), 2);
-  EXPECT_EQ(grid->GetColumns()->GetColumn(0)->GetWidth(), kMaxColumnWidthEh);
-  EXPECT_EQ(grid->GetColumns()->GetColumn(1)->GetInRowLinePos(), kMaxRowPanelLinesEh - 1);
+  EXPECT_EQ(grid->GetColumns()->GetColumn(0)->GetWidth(), kMaxCellExtent);
+  EXPECT_EQ(grid->GetColumns()->GetColumn(1)->GetInRowLinePos(), kMaxLineCount - 1);
   TBitmap bmp;
   bmp.SetSize(grid->GetClientWidth(), grid->GetClientHeight());
   grid->PaintTo(bmp.GetCanvas());

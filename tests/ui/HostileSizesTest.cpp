@@ -5,8 +5,10 @@
 #include "UiTestSupport.h"
 #include "classes/ClassRegistry.h"
 #include "system/ValueLimits.h"
+#include "ui/Buttons.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Forms.h"
+#include "ui/ImgList.h"
 #include "ui/KeptImage.h"
 #include "ui/StdCtrls.h"
 #include "ui/WinApi.h"
@@ -211,6 +213,8 @@ TEST_F(HostileSizesTest, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
     form.ScaleBy(m, 1);
     ExpectKeptInRange(&form);
     ExpectKeptInRange(panel);
+    // The font grows to its limit, never past int into a font one pixel high.
+    if (m != 3) EXPECT_EQ(std::abs(form.GetFont()->GetHeight()), kMaxFontHeight);
     form.SetClientWidth(INT_MAX);
     form.SetClientHeight(INT_MIN);
     ExpectKeptInRange(&form);
@@ -220,6 +224,78 @@ TEST_F(HostileSizesTest, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
   EXPECT_EQ(panel->GetFont()->GetSize(), kMaxFontHeight * 72 / ScreenPixelsPerInch);
   panel->GetFont()->SetSize(INT_MIN);
   EXPECT_EQ(panel->GetFont()->GetHeight(), kMaxFontHeight) << "a negative size is a positive height";
+}
+
+// A control with a font of its own scales it by a huge factor to the font's limit as well.
+TEST_F(HostileSizesTest, AnOwnFontScalesToItsLimit) {
+  for (int m : {INT_MAX, 2000000000}) {
+    SCOPED_TRACE(m);
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->GetFont()->SetHeight(-13);
+    ASSERT_FALSE(panel->GetParentFont());
+    form.ScaleBy(m, 1);
+    EXPECT_EQ(panel->GetFont()->GetHeight(), -kMaxFontHeight);
+    EXPECT_EQ(form.GetFont()->GetHeight(), -kMaxFontHeight);
+  }
+}
+
+// Both glyph buttons with a caption, glyph margin and spacing V, the glyph above the caption.
+std::string Buttons(const std::string& v) {
+  std::string text;
+  for (const char* kind : {"TBitBtn", "TSpeedButton"})
+    text += std::string("  object B") + kind + ": " + kind +
+            "\n    Left = 120\n    Top = 8\n    Width = 90\n"
+            "    Height = 60\n    Caption = 'Кнопка'\n    Layout = blGlyphTop\n    Margin = " +
+            v + "\n    Spacing = " + v + "\n  end\n";
+  return text;
+}
+
+// A pen's width, an image list's sizes and a glyph button's margin and spacing from form text
+// at the ends of int and at ±2·10^9: kept to a cell's extent (the margin and spacing either
+// side of 0), the sizes never negative, and the shape and buttons paint and the list takes and
+// draws images.
+TEST_F(HostileSizesTest, PenWidthsAndImageSizesFromFormTextPaint) {
+  for (const char* value : {"2147483647", "-2147483648", "2000000000", "-2000000000"}) {
+    SCOPED_TRACE(value);
+    const std::string v(value);
+    const std::string text =
+        "object HostileForm: THostileForm\n  Left = 10\n  Top = 10\n  Width = 320\n"
+        "  Height = 240\n  object Images: TImageList\n    Width = " +
+        v + "\n    Height = " + v +
+        "\n  end\n  object Shape1: TShape\n    Left = 8\n    Top = 8\n    Width = 100\n"
+        "    Height = 60\n    Pen.Width = " +
+        v + "\n  end\n" + Buttons(v) + "end\n";
+    auto form = std::make_unique<THostileForm>(nullptr);
+    form->LoadFromText(QByteArray::fromStdString(text), "HostileForm");
+    auto* shape = dynamic_cast<TShape*>(form->FindComponent("Shape1"));
+    auto* images = dynamic_cast<TImageList*>(form->FindComponent("Images"));
+    ASSERT_TRUE(shape && images);
+    EXPECT_GE(shape->GetPen()->GetWidth(), 0);
+    EXPECT_LE(shape->GetPen()->GetWidth(), kMaxCellExtent);
+    for (int side : {images->GetWidth(), images->GetHeight()}) {
+      EXPECT_GE(side, 0);
+      EXPECT_LE(side, kMaxCellExtent);
+    }
+    TBitmap strip;
+    strip.SetSize(48, 16);
+    images->Add(&strip, nullptr);
+    images->AddMasked(&strip, clDefault);
+    EXPECT_GE(images->GetCount(), 1);
+    TBitmap target;
+    target.SetSize(64, 64);
+    images->Draw(target.GetCanvas(), 0, 0, 0, true);
+    auto* bitButton = dynamic_cast<TBitBtn*>(form->FindComponent("BTBitBtn"));
+    auto* speedButton = dynamic_cast<TSpeedButton*>(form->FindComponent("BTSpeedButton"));
+    ASSERT_TRUE(bitButton && speedButton);
+    for (int kept :
+         {bitButton->GetMargin(), bitButton->GetSpacing(), speedButton->GetMargin(), speedButton->GetSpacing()})
+      EXPECT_LE(std::abs(kept), kMaxCellExtent);
+    form->Show();
+    form->Repaint();
+    DrainPostedEvents();
+  }
 }
 
 TEST_F(HostileSizesTest, NormalSizesStayExactlyAsSet) {

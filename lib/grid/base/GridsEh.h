@@ -546,7 +546,6 @@ public:
   void SetGridScrollInfo(int bar, int min, int pos, int page, int max);
   virtual void UpdateGridDataWidth();
   virtual void UpdateGridDataHeight();
-  int GetChangingGridDataExtend(int index, int count, bool rows);
   int GetChangingGridDataExtendForColWidth(int index, int oldWidth, int newWidth);
   /// The change of the data extent when the fixed count goes from oldCount to newCount: the
   /// cells between them leave the scrollable ones (more fixed) or join them (fewer).

@@ -55,3 +55,9 @@ std::vector<int> TGridExtentsEh::ToVector(int count, int defaultValue) const {
     if (I >= 0 && I < count) out[I] = V;
   return out;
 }
+
+std::vector<std::pair<int, int>> TGridExtentsEh::Deviations(int count) const {
+  std::vector<std::pair<int, int>> out;
+  for (auto it = FValues.lower_bound(0); it != FValues.end() && it->first < count; ++it) out.emplace_back(*it);
+  return out;
+}

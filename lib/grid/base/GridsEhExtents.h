@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class TGridExtentsEh {
@@ -38,8 +39,11 @@ public:
     auto it = FValues.lower_bound(index);
     return it == FValues.end() ? INT_MAX : it->first;
   }
-  /// Every entry of [0, Count) in order (for streaming).
+  /// Every entry of [0, Count) in order.
   std::vector<int> ToVector(int count, int defaultValue) const;
+  /// The entries of [0, Count) that differ from the default, as (index, extent) in index order:
+  /// as many as were set, however many rows there are.
+  std::vector<std::pair<int, int>> Deviations(int count) const;
 
 private:
   std::map<int, int> FValues;  // index -> extent, only where it differs from the default

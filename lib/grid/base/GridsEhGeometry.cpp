@@ -504,7 +504,7 @@ void TCustomGridEh::ResizeExtents(std::vector<int>& extents, int newCount, int d
 }
 
 void TCustomGridEh::SetColWidths(int index, int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampSignedCellExtent(value);
   if (FColWidths.empty()) ResizeExtents(FColWidths, GetFullColCount(), FDefaultColWidth);
   if (index < 0 || index >= GetFullColCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   if (FColWidths[index + 1] == value) return;
@@ -514,7 +514,7 @@ void TCustomGridEh::SetColWidths(int index, int value) {
 }
 
 void TCustomGridEh::SetRowHeights(int index, int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampSignedCellExtent(value);
   if (index < 0 || index >= GetFullRowCount()) InvalidOpEh(SGridIndexOutOfRangeEh);
   int old = FRowHeights.Get(index, FDefaultRowHeight);
   if (old == value && FRowHeights.IsAssigned()) return;
@@ -560,20 +560,20 @@ void TCustomGridEh::RowHeightsChanged() {
 
 void TCustomGridEh::SetDefaultColWidth(int value) {
   FColWidths.clear();
-  FDefaultColWidth = ClampExtent(value, kMaxCellExtent);
+  FDefaultColWidth = ClampSignedCellExtent(value);
   ColWidthsChanged();
   Invalidate();
 }
 
 void TCustomGridEh::SetDefaultRowHeight(int value) {
   FRowHeights.Clear();
-  FDefaultRowHeight = ClampExtent(value, kMaxCellExtent);
+  FDefaultRowHeight = ClampSignedCellExtent(value);
   RowHeightsChanged();
   Invalidate();
 }
 
 void TCustomGridEh::SetGridLineWidth(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FGridLineWidth) return;
   FGridLineWidth = value;
   UpdateGridDataWidth();
@@ -633,7 +633,7 @@ void TCustomGridEh::SetOptions(TGridOptions value) {
 // ---- counts ----
 
 void TCustomGridEh::SetColCount(int value) {
-  value = std::clamp(value, 1, kMaxGridColCount);
+  value = std::max(1, ClampCount(value, kMaxGridColCount));
   if (value == FColCount) return;
   if (FFixedCols >= value) SetFixedCols(value - 1);
   if (FContraColCount > 0)
@@ -649,7 +649,7 @@ void TCustomGridEh::SetColCount(int value) {
 }
 
 void TCustomGridEh::SetRowCount(int value) {
-  value = std::clamp(value, 1, kMaxGridRowCount);
+  value = std::max(1, ClampCount(value, kMaxGridRowCount));
   if (value == FRowCount) return;
   if (FFixedRows >= value) SetFixedRows(value - 1);
   if (FContraRowCount > 0)
@@ -674,9 +674,9 @@ void TCustomGridEh::SetFixedCols(int value) {
 void TCustomGridEh::SetFixedRows(int value) {
   // Fixed columns stay below the column count, which is bounded; fixed rows, below a far larger
   // row count, get the bound of fixed cells.
-  value = std::min(value, kMaxGridFixedCount);
-  if (value == FFixedRows) return;
   if (value < 0) InvalidOpEh(SGridIndexOutOfRangeEh);
+  value = ClampFixedCount(value);
+  if (value == FFixedRows) return;
   if (value >= FRowCount) InvalidOpEh(SFixedRowTooBigEh);
   FFixedRows = value;
   UpdateGridDataHeight();
@@ -688,7 +688,7 @@ void TCustomGridEh::SetFixedRows(int value) {
 void TCustomGridEh::SetContraColCount(int value) {
   if (value == FContraColCount) return;
   if (value < 0) throw Exception(SContraColCountNegativeEh);
-  value = std::min(value, kMaxGridFixedCount);
+  value = ClampFixedCount(value);
   SetContraSize(value, FContraRowCount);
   UpdateGridDataWidth();
   UpdateScrollRange();
@@ -697,7 +697,7 @@ void TCustomGridEh::SetContraColCount(int value) {
 void TCustomGridEh::SetContraRowCount(int value) {
   if (value == FContraRowCount) return;
   if (value < 0) throw Exception(SContraRowCountNegativeEh);
-  value = std::min(value, kMaxGridFixedCount);
+  value = ClampFixedCount(value);
   SetContraSize(FContraColCount, value);
   UpdateGridDataHeight();
   UpdateScrollRange();
@@ -721,12 +721,12 @@ void TCustomGridEh::SetContraSize(int newContraColCount, int newContraRowCount) 
 }
 
 void TCustomGridEh::SetFrozenColCount(int value) {
-  FFrozenColCount = ClampExtent(value, kMaxGridFixedCount);
+  FFrozenColCount = ClampFixedCount(value);
   Invalidate();
 }
 
 void TCustomGridEh::SetFrozenRowCount(int value) {
-  FFrozenRowCount = ClampExtent(value, kMaxGridFixedCount);
+  FFrozenRowCount = ClampFixedCount(value);
   Invalidate();
 }
 
@@ -808,7 +808,7 @@ void TCustomGridEh::AdjustSize(int index, int amount, bool rows) {
     for (int i = index; i < index - amount; ++i) shift -= (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth;
   }
   // A shift past the window moves nothing that stays in it.
-  const int windowShift = ClampExtent(shift, kMaxControlExtent);
+  const int windowShift = ClampControlPos(shift);
   if (rows) {
     FRowHeights.Resize(GetFullRowCount() + amount, index, amount);
     FRowCount = newCount;

@@ -19,8 +19,11 @@ TGridRect TCustomGridEh::GetSelection() const { return GridRect(FCurrent, FAncho
 
 void TCustomGridEh::SetSelection(const TGridRect& value) {
   TGridRect old = GetSelection();
-  FAnchor = GridCoord(value.Left, value.Top);
-  FCurrent = GridCoord(value.Right, value.Bottom);
+  // Both corners are cells of the grid, whatever the rectangle asked for.
+  auto col = [this](int x) { return std::clamp(x, 0, FColCount - 1); };
+  auto row = [this](int y) { return std::clamp(y, 0, FRowCount - 1); };
+  FAnchor = GridCoord(col(value.Left), row(value.Top));
+  FCurrent = GridCoord(col(value.Right), row(value.Bottom));
   SelectionMoved(old);
 }
 

@@ -160,12 +160,12 @@ void TGridOutBoundaryDataEh::Changed() { FGrid->OutBoundaryDataChanged(); }
     Changed();                                                      \
   }
 // An indent is as wide as a cell at most.
-#define SET_OUTBOUNDARY_INDENT(Name, field)                   \
-  void TGridOutBoundaryDataEh::Set##Name(int Value) {         \
-    Value = ClampExtent(Value, kMaxCellExtent);               \
-    if (field == Value) return;                               \
-    field = Value;                                            \
-    Changed();                                                \
+#define SET_OUTBOUNDARY_INDENT(Name, field)           \
+  void TGridOutBoundaryDataEh::Set##Name(int Value) { \
+    Value = ClampCellExtent(Value);                   \
+    if (field == Value) return;                       \
+    field = Value;                                    \
+    Changed();                                        \
   }
 SET_OUTBOUNDARY_INDENT(LeftIndent, FLeftIndent)
 SET_OUTBOUNDARY_INDENT(TopIndent, FTopIndent)

@@ -56,8 +56,8 @@ void TCustomGridEh::UpdateGridDataHeight() {
   const std::int64_t pos = std::int64_t(top - FFixedRows) * span +
                            FRowHeights.DeviationSum(FFixedRows, top, FDefaultRowHeight, FGridLineWidth);
   // Rows past what int measures in pixels are beyond the scroll bar's reach: it ends there.
-  FVertDataExtent = ClampExtent(extent, INT32_MAX);
-  FVertPos = ClampExtent(pos + FVertInCellOffset, INT32_MAX);
+  FVertDataExtent = ClampScrollExtent(extent);
+  FVertPos = ClampScrollExtent(pos + FVertInCellOffset);
   if (!FOutBoundaryData) return;
   TGridDrawInfoEh info;
   CalcDrawInfo(info);
@@ -66,20 +66,6 @@ void TCustomGridEh::UpdateGridDataHeight() {
 
 int TCustomGridEh::GetHorzScrollStep() { return std::max(1, FHorzPage / 20); }
 int TCustomGridEh::GetVertScrollStep() { return std::max(1, FVertPage / 20); }
-
-int TCustomGridEh::GetChangingGridDataExtend(int index, int count, bool rows) {
-  int fixed = rows ? FFixedRows : FFixedCols;
-  int regular = rows ? FRowCount : FColCount;
-  int def = rows ? FDefaultRowHeight : FDefaultColWidth;
-  std::int64_t result = 0;
-  if (count > 0) {
-    if (index >= fixed && index <= regular) result = std::int64_t(count) * std::max(0, def + FGridLineWidth);
-  } else {
-    for (int i = index; i < index - count && i < regular; ++i)
-      if (i >= fixed) result -= std::max(0, (rows ? GetRowHeights(i) : GetColWidths(i)) + FGridLineWidth);
-  }
-  return ClampExtent(result, INT32_MAX);
-}
 
 int TCustomGridEh::GetChangingGridDataExtendForFixedData(int oldCount, int newCount, bool rows) {
   const int regular = rows ? FRowCount : FColCount;
@@ -115,9 +101,8 @@ void TCustomGridEh::ResizeCol(int index, int oldSize, int newSize) {
 void TCustomGridEh::ResizeRow(int index, int oldSize, int newSize) {
   Invalidate();
   if (IsSmoothVertScroll() && index >= FFixedRows && index < FRowCount)
-    FVertDataExtent = ClampExtent(std::int64_t(FVertDataExtent) + std::max(0, newSize + FGridLineWidth) -
-                                      std::max(0, oldSize + FGridLineWidth),
-                                  INT32_MAX);
+    FVertDataExtent = ClampScrollExtent(std::int64_t(FVertDataExtent) + std::max(0, newSize + FGridLineWidth) -
+                                        std::max(0, oldSize + FGridLineWidth));
 }
 
 // ---- scroll bar commands ----
@@ -272,6 +257,9 @@ void TCustomGridEh::SmoothScrollData(int dx, int dy) {
 // ---- moving the top-left cell ----
 
 void TCustomGridEh::MoveTopLeft(int aLeft, int aTop) {
+  // From code as from the user, the top-left cell is a scrolling one of the grid.
+  aLeft = std::clamp(aLeft, FFixedCols, std::max(FFixedCols, FColCount - 1));
+  aTop = std::clamp(aTop, FFixedRows, std::max(FFixedRows, FRowCount - 1));
   if (aLeft == FTopLeft.X && aTop == FTopLeft.Y) return;
   TGridCoord oldTL = FTopLeft;
   TPoint oldOfs(FHorzInCellOffset, FVertInCellOffset);

@@ -1,10 +1,11 @@
 // GridsEh: form streaming of the base grid's column widths and row heights, and the
 // registration of the grid classes, option names and event types that form resources use.
 //
-// The extents live in lists whose first element is the last valid index (see GridsEh.h); in a
-// form resource they appear as two plain integer lists, "ColWidths" and "RowHeights", holding
-// one entry per regular column or row. Contra columns and rows are laid out by the grid's
-// owner at run time and are never streamed.
+// In a form resource "ColWidths" is a plain integer list, one entry per regular column.
+// "RowHeights" holds only the rows whose height differs from the default, as (row, height)
+// pairs, since a grid may have far more rows than it keeps heights for; the form with one entry
+// per regular row, which older resources hold, is still read. Contra columns and rows are laid
+// out by the grid's owner at run time and are never streamed.
 #include "grid/base/GridsEh.h"
 
 #include "classes/ClassRegistry.h"
@@ -46,6 +47,39 @@ void DefineExtents(TFiler* filer, const char* name, const int* count, bool diffe
       differ);
 }
 
+// Row heights in either stored form: one height per row, or (row, height) pairs.
+void ReadRowHeights(TReader* reader, TCustomGridEh* grid) {
+  // The row count read earlier from the same resource is the one that counts; entries for rows
+  // the grid does not have are passed over.
+  const auto set = [grid](long long row, int height) {
+    if (row >= 0 && row < grid->GetRowCount()) grid->SetRowHeights(int(row), height);
+  };
+  reader->ReadListBegin();
+  for (long long plain = 0; !reader->EndOfList();) {
+    if (reader->NextValue() != vaList) {
+      set(plain++, reader->ReadInteger());
+      continue;
+    }
+    reader->ReadListBegin();
+    const int row = reader->ReadInteger();
+    const int height = reader->ReadInteger();
+    reader->ReadListEnd();
+    set(row, height);
+  }
+  reader->ReadListEnd();
+}
+
+void WriteRowHeights(TWriter* writer, const std::vector<std::pair<int, int>>& rows) {
+  writer->WriteListBegin();
+  for (const auto& [row, height] : rows) {
+    writer->WriteListBegin();
+    writer->WriteInteger(row);
+    writer->WriteInteger(height);
+    writer->WriteListEnd();
+  }
+  writer->WriteListEnd();
+}
+
 }  // namespace
 
 void TCustomGridEh::DefineProperties(TFiler* filer) {
@@ -55,15 +89,15 @@ void TCustomGridEh::DefineProperties(TFiler* filer) {
 
   DefineExtents(filer, "ColWidths", &FColCount, ExtentsDiffer(FColWidths, ancestor ? &ancestor->FColWidths : nullptr),
                 [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
-  // Row heights are held sparsely; the filer compares them as the full list they stand for, which
-  // is made only to compare with an ancestor's: a grid may have far more rows than it keeps.
-  auto rowList = [](const TCustomGridEh* grid) {
-    return grid->FRowHeights.IsAssigned() ? grid->FRowHeights.ToVector(grid->GetFullRowCount(), grid->FDefaultRowHeight)
-                                          : std::vector<int>();
-  };
-  const bool rowsDiffer = ancestor ? rowList(this) != rowList(ancestor) : FRowHeights.IsAssigned();
-  DefineExtents(filer, "RowHeights", &FRowCount, rowsDiffer, [this](int i) { return GetRowHeights(i); },
-                [this](int i, int v) { SetRowHeights(i, v); });
+  // The rows that differ from the default, compared with the ancestor's; those differ as well
+  // when the default they are read against does.
+  const std::vector<std::pair<int, int>> rows = FRowHeights.Deviations(FRowCount);
+  const bool rowsDiffer = ancestor ? rows != ancestor->FRowHeights.Deviations(ancestor->FRowCount) ||
+                                         (!rows.empty() && FDefaultRowHeight != ancestor->FDefaultRowHeight)
+                                   : !rows.empty();
+  filer->DefineProperty(
+      QStringLiteral("RowHeights"), [this](TReader* reader) { ReadRowHeights(reader, this); },
+      [rows](TWriter* writer) { WriteRowHeights(writer, rows); }, rowsDiffer);
 }
 
 // ---- registration ----

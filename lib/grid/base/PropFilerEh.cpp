@@ -135,12 +135,12 @@ int TFormStoragePropertyInterceptor::GetHeight() const {
 
 // A stored placement is a window's: kept in the range a window may have.
 void TFormStoragePropertyInterceptor::SetLeft(int value) {
-  FLeft = ClampExtent(value, kMaxControlExtent);
+  FLeft = ClampControlPos(value);
   FPositionRead = true;
 }
 
 void TFormStoragePropertyInterceptor::SetTop(int value) {
-  FTop = ClampExtent(value, kMaxControlExtent);
+  FTop = ClampControlPos(value);
   FPositionRead = true;
 }
 
@@ -150,13 +150,11 @@ void TFormStoragePropertyInterceptor::Readed() {
   const int screenPpi = ScreenPixelsPerInch;
   // A stored resolution of 0 or less says nothing: the values are taken at the screen's.
   const int storedPpi = FPixelsPerInch > 0 ? FPixelsPerInch : screenPpi;
-  auto scale = [&](int v) {
-    return ClampExtent(std::llround(static_cast<double>(v) * screenPpi / storedPpi), kMaxControlExtent);
-  };
-  const int left = scale(FLeft);
-  const int top = scale(FTop);
-  const int width = scale(FWidth);
-  const int height = scale(FHeight);
+  auto scale = [&](int v) { return std::llround(static_cast<double>(v) * screenPpi / storedPpi); };
+  const int left = ClampControlPos(scale(FLeft));
+  const int top = ClampControlPos(scale(FTop));
+  const int width = ClampControlSize(scale(FWidth));
+  const int height = ClampControlSize(scale(FHeight));
   form->SetBounds(left, top, width, height);
   form->SetWindowState(FWindowState);
   if (FActiveControl) form->SetActiveControl(FActiveControl);

@@ -61,9 +61,9 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
   int GetTop() const;
   void SetTop(int value);
   int GetWidth() const;
-  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxControlExtent); }
+  void SetWidth(int value) { FWidth = ClampControlSize(value); }
   int GetHeight() const;
-  void SetHeight(int value) { FHeight = ClampExtent(value, kMaxControlExtent); }
+  void SetHeight(int value) { FHeight = ClampControlSize(value); }
   int GetPixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
   TWindowState GetWindowState() const { return FWindowState; }

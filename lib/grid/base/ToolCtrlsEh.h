@@ -206,13 +206,13 @@ public:
   int GetLimit() const { return FLimit; }
   void SetLimit(int value);
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
+  void SetRows(int value) { FRows = ClampLineCount(value); }
   /// Whether the owner's list of these values is open now, and the width the user gave it
   /// (pixels, 0: none yet); kept here so that they survive the list control.
   bool GetDroppedDown() const { return FDroppedDown; }
   void SetDroppedDown(bool value) { FDroppedDown = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
+  void SetWidth(int value) { FWidth = ClampDropDownWidth(value); }
   bool CancelIfKeyInQueue = true;
   /// Tells whether a key press waits (the thread's queue); replaceable for tests.
   std::function<bool()> KeyInQueue;
@@ -693,7 +693,6 @@ public:
   explicit TPopupListboxEh(TComponent* aOwner);
   ~TPopupListboxEh() override;
   bool CanFocus() const override { return false; }
-  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   /// Height := max(1, Rows) item heights plus the border.
   void SetRowCount(int rows);
   int GetRowCount() const { return FRowCount; }
@@ -742,6 +741,7 @@ public:
   void Dispatch(TMessage& message) override;
 
 protected:
+  void ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void DrawItem(int index, TRect rect, TOwnerDrawState state) override;

@@ -359,7 +359,7 @@ EDIT_BUTTON_SETTER(Visible, bool, FVisible)
 #undef EDIT_BUTTON_SETTER
 
 void TEditButtonEh::SetWidth(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FWidth) return;
   FWidth = value;
   NotifyChanged();

@@ -102,7 +102,7 @@ int TPopupListboxEh::GetTextHeight() const {
   return c.GetTextMetrics().tmHeight;
 }
 
-void TPopupListboxEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+void TPopupListboxEh::ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   if (!GetComponentState().Contains(csLoading)) {
     aWidth = std::max(aWidth, GetSystemMetrics(SM_CXVSCROLL));
     aHeight = std::max(aHeight, GetSystemMetrics(SM_CYVSCROLL));
@@ -114,7 +114,7 @@ void TPopupListboxEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
     FRowCount = std::max(1, (aHeight - border) / itemHeight);
     aHeight = FRowCount * itemHeight + border;
   }
-  TCustomListBox::SetBounds(aLeft, aTop, aWidth, aHeight);
+  TCustomListBox::ApplyBounds(aLeft, aTop, aWidth, aHeight);
 }
 
 void TPopupListboxEh::SetRowCount(int rows) {

@@ -895,7 +895,7 @@ int TDBLookupGridEh::ClosingLineWidth() const {
   return TCustomVAZideRu::GetOptions().Contains(dgRowLines) ? GetGridLineWidth() : 0;
 }
 
-void TDBLookupGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+void TDBLookupGridEh::ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   if (FSpecRow && !FUpdatingRowCount) {
     FSpecRowHeight = SpecRowExtent();
     const int title = SpecRowTop();
@@ -904,7 +904,7 @@ void TDBLookupGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
     // Whole rows only: the height follows the rows that fit.
     aHeight = title + GetBorderSize() + FRowCount * rowHeight + FSpecRowHeight + ClosingLineWidth();
   }
-  TCustomVAZideRu::SetBounds(aLeft, aTop, aWidth, aHeight);
+  TCustomVAZideRu::ApplyBounds(aLeft, aTop, aWidth, aHeight);
 }
 
 void TDBLookupGridEh::CreateWnd() {

@@ -169,7 +169,6 @@ class TDBLookupGridEh : public TCustomVAZideRu {
 
   // -- overrides --
   void Notification(TComponent* aComponent, TOperation operation) override;
-  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   void KeyDown(WORD& key, TShiftState shift) override;
   bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
@@ -190,6 +189,7 @@ class TDBLookupGridEh : public TCustomVAZideRu {
   int GetColumnsWidthToFit();
 
 protected:
+  void ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   /// True while the grid sizes itself to hold its rows.
   bool FittingRows() const { return FUpdatingRowCount; }
   void CreateWnd() override;
@@ -261,7 +261,6 @@ class TPopupDataGridEh : public TDBLookupGridEh {
   Q_GADGET PUBLISHED_CLASS public : explicit TPopupDataGridEh(TComponent* aOwner);
   ~TPopupDataGridEh() override;
   bool CanFocus() const override { return false; }
-  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyValueChanged() override;
   TSizeGripEh* GetSizeGrip() const { return FSizeGrip; }
@@ -276,6 +275,7 @@ class TPopupDataGridEh : public TDBLookupGridEh {
   std::function<void()> OnDestroying;
 
 protected:
+  void ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   void CreateParams(TCreateParams& params) override;
   /// With Ctl3D the one-pixel frame is raised.
   void PaintNonClient(TCanvas* canvas) override;

@@ -140,12 +140,12 @@ void TPopupDataGridEh::PaintNonClient(TCanvas* canvas) {
   canvas->DrawEdge(r, BDR_RAISEDOUTER, BF_RECT);
 }
 
-void TPopupDataGridEh::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+void TPopupDataGridEh::ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   if (!InState(csReading) && !InState(csDestroying)) {
     aWidth = std::max(aWidth, GetSystemMetrics(SM_CXVSCROLL));
     aHeight = std::max(aHeight, GetSystemMetrics(SM_CYVSCROLL));
   }
-  TDBLookupGridEh::SetBounds(aLeft, aTop, aWidth, aHeight);
+  TDBLookupGridEh::ApplyBounds(aLeft, aTop, aWidth, aHeight);
 }
 
 void TPopupDataGridEh::WMSize(TWMSize& message) {

@@ -83,11 +83,6 @@ inline const TVAZideRuOptions kDefaultVAZideRuOptions{dghFixed3D,      dghHighli
 /// Posted by the grid to itself: run the relayout that could not run when it was asked for.
 constexpr UINT WM_DEFERLAYOUTEH = WM_USER + 100;
 
-/// The widest a column may be, in pixels: a cell's extent.
-constexpr int kMaxColumnWidthEh = kMaxCellExtent;
-/// The lines a row panel may have; a column placed or reaching below them sits on the last.
-constexpr int kMaxRowPanelLinesEh = kMaxLineCount;
-
 // ---- column enumerations ----
 
 enum TColumnEhValue {
@@ -547,14 +542,14 @@ public:
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
+  void SetRows(int value) { FRows = ClampLineCount(value); }
   bool GetShowTitles() const { return FShowTitles; }
   void SetShowTitles(bool value) { FShowTitles = value; }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
   TSpecRowEh* GetSpecRow() const { return FSpecRow.get(); }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
+  void SetWidth(int value) { FWidth = ClampDropDownWidth(value); }
 
 private:
   ILookupGridOwner* LookupOwner() const { return dynamic_cast<ILookupGridOwner*>(FOwner); }
@@ -659,9 +654,9 @@ public:
   std::vector<std::uint8_t>& CheckStates() { return FCheckStates; }
   bool GetChecked(int index) const { return index >= 0 && index < int(FCheckStates.size()) && FCheckStates[index]; }
   int GetDropDownWidth() const { return FDropDownWidth; }
-  void SetDropDownWidth(int value) { FDropDownWidth = ClampExtent(value, kMaxCellExtent); }
+  void SetDropDownWidth(int value) { FDropDownWidth = ClampCellExtent(value); }
   int GetDropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int value) { FDropDownRows = ClampExtent(value, kMaxLineCount); }
+  void SetDropDownRows(int value) { FDropDownRows = ClampLineCount(value); }
   int GetPressedIndex() const { return FPressedIndex; }
   void SetPressedIndex(int value) { FPressedIndex = value; }
   bool GetExecuting() const { return FExecuting; }
@@ -759,7 +754,7 @@ public:
   String GetName() const;
   int DefaultWidth() const;
   int GetAutoFitBaseWidth() const { return FAutoFitBaseWidth; }
-  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = ClampExtent(value, kMaxColumnWidthEh); }
+  void SetAutoFitBaseWidth(int value) { FAutoFitBaseWidth = ClampCellExtent(value); }
   bool GetWidthFixed() const { return FWidthFixed; }
   void SetWidthFixed(bool value) { FWidthFixed = value; }
   TColumnEhValues GetAssignedValues() const { return FAssignedValues; }
@@ -794,7 +789,7 @@ public:
   TColumnDropDownBoxEh* GetDropDownBox() const { return FDropDownBox.get(); }
   void SetDropDownBox(TColumnDropDownBoxEh* value) { FDropDownBox->Assign(value); }
   int GetDropDownRows() const { return FDropDownRows; }
-  void SetDropDownRows(int value) { FDropDownRows = ClampExtent(value, kMaxLineCount); }
+  void SetDropDownRows(int value) { FDropDownRows = ClampLineCount(value); }
   bool GetDropDownShowTitles() const;
   void SetDropDownShowTitles(bool value);
   bool GetDropDownSizing() const;

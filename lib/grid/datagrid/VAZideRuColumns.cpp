@@ -172,12 +172,11 @@ void TColumnEh::SetIndex(int value) {
 void TColumnEh::DefineProperties(TFiler* filer) {
   TCollectionItem::DefineProperties(filer);
   filer->DefineProperty(
-      QStringLiteral("InRowLinePos"),
-      [this](TReader* r) { FInRowLinePos = std::clamp(r->ReadInteger(), 0, kMaxRowPanelLinesEh - 1); },
+      QStringLiteral("InRowLinePos"), [this](TReader* r) { FInRowLinePos = ClampLineIndex(r->ReadInteger()); },
       [this](TWriter* w) { w->WriteInteger(FInRowLinePos); }, FInRowLinePos != 0);
   filer->DefineProperty(
       QStringLiteral("InRowLineHeight"),
-      [this](TReader* r) { FInRowLineHeight = std::clamp(r->ReadInteger(), 1, kMaxRowPanelLinesEh); },
+      [this](TReader* r) { FInRowLineHeight = std::max(1, ClampLineCount(r->ReadInteger())); },
       [this](TWriter* w) { w->WriteInteger(FInRowLineHeight); }, FInRowLineHeight != 1);
 }
 
@@ -491,7 +490,8 @@ int TColumnEh::GetWidth() const { return FAssignedValues.Contains(cvWidth) ? FWi
 bool TColumnEh::IsWidthStored() const { return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth(); }
 
 void TColumnEh::SetWidth(int value) {
-  value = ClampExtent(value, kMaxColumnWidthEh);
+  // -1 asks for no width of the column's own; any other width is a cell's.
+  if (value != -1) value = ClampCellExtent(value);
   TCustomVAZideRu* grid = GetGrid();
   bool keep = true;
   if (SeenPassthrough()) {
@@ -518,13 +518,13 @@ void TColumnEh::SetWidth(int value) {
 
 // The limits are widths as well: a width raised to the least stays a width a column may have.
 void TColumnEh::SetMaxWidth(int value) {
-  value = ClampExtent(value, kMaxColumnWidthEh);
+  value = ClampCellExtent(value);
   FMaxWidth = value;
   if (value > 0 && GetWidth() > value) SetWidth(value);
 }
 
 void TColumnEh::SetMinWidth(int value) {
-  value = ClampExtent(value, kMaxColumnWidthEh);
+  value = ClampCellExtent(value);
   FMinWidth = value;
   if (value > 0 && GetWidth() < value) SetWidth(value);
 }
@@ -563,7 +563,7 @@ void TColumnEh::SetButtonStyle(TColumnButtonStyleEh value) {
   Changed(false);
 }
 void TColumnEh::SetDropDownWidth(int value) {
-  value = ClampExtent(value, kMaxColumnWidthEh);
+  value = ClampDropDownWidth(value);
   if (value == FDropDownWidth) return;
   FDropDownWidth = value;
   Changed(false);

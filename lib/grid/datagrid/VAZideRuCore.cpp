@@ -181,8 +181,9 @@ void TCustomVAZideRu::WriteAutoFitColWidths(bool value) {
 }
 
 void TCustomVAZideRu::SetContraColCount(int value) {
-  value = std::min(value, kMaxGridFixedCount);
-  if (value < 0 || value == FContraColCountSetting) return;
+  if (value < 0) return;
+  value = ClampFixedCount(value);
+  if (value == FContraColCountSetting) return;
   FContraColCountSetting = value;
   LayoutChanged();
 }
@@ -220,22 +221,24 @@ void TCustomVAZideRu::SetFooterColor(TColor value) {
 void TCustomVAZideRu::SetFooterRowCount(int value) {
   // A negative count is ignored. A footer row holds a value for each column: the rows are
   // bounded as the lines of a title are.
-  value = std::min(value, kMaxLineCount);
-  if (value < 0 || value == FFooterRowCount) return;
+  if (value < 0) return;
+  value = ClampLineCount(value);
+  if (value == FFooterRowCount) return;
   FFooterRowCount = value;
   CheckIMemTable();
   LayoutChanged();
 }
 
 void TCustomVAZideRu::SetFrozenCols(int value) {
-  value = std::min(value, kMaxGridFixedCount);
-  if (value < 0 || value == FFrozenCols) return;
+  if (value < 0) return;
+  value = ClampFixedCount(value);
+  if (value == FFrozenCols) return;
   FFrozenCols = value;
   LayoutChanged();
 }
 
 void TCustomVAZideRu::SetMinAutoFitWidth(int value) {
-  FMinAutoFitWidth = ClampExtent(value, kMaxCellExtent);
+  FMinAutoFitWidth = ClampCellExtent(value);
   LayoutChanged();
 }
 
@@ -245,12 +248,12 @@ void TCustomVAZideRu::SetReadOnly(bool value) {
 }
 
 void TCustomVAZideRu::SetRowHeight(int value) {
-  FRowHeight = std::clamp(value, 0, kMaxCellExtent);
+  FRowHeight = ClampCellExtent(value);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
 void TCustomVAZideRu::SetRowLines(int value) {
-  FRowLines = std::clamp(value, 0, kMaxLineCount);
+  FRowLines = ClampLineCount(value);
   LayoutChanged();
   UpdateAllDataRowHeights();
 }
@@ -264,11 +267,11 @@ void TCustomVAZideRu::SetRowSizingAllowed(bool value) {
   TCustomGridEh::SetOptions(o);
 }
 void TCustomVAZideRu::SetTitleHeight(int value) {
-  FTitleHeight = ClampExtent(value, kMaxCellExtent);
+  FTitleHeight = ClampCellExtent(value);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetTitleLines(int value) {
-  FTitleLines = ClampExtent(value, kMaxLineCount);
+  FTitleLines = ClampLineCount(value);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetTitleImages(TCustomImageList* value) {
@@ -289,11 +292,11 @@ void TCustomVAZideRu::SetUseMultiTitle(bool value) {
   LayoutChanged();
 }
 void TCustomVAZideRu::SetVTitleMargin(int value) {
-  FVTitleMargin = ClampExtent(value, kMaxCellExtent);
+  FVTitleMargin = ClampCellExtent(value);
   LayoutChanged();
 }
 void TCustomVAZideRu::SetHTitleMargin(int value) {
-  FHTitleMargin = ClampExtent(value, kMaxCellExtent);
+  FHTitleMargin = ClampCellExtent(value);
   LayoutChanged();
 }
 

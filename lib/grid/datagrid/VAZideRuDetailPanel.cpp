@@ -84,14 +84,14 @@ void TRowDetailPanelEh::SetVisible(bool value) {
 
 // The panel lies in a data row: its sizes are a cell's.
 void TRowDetailPanelEh::SetWidth(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FWidth) return;
   FWidth = value;
   Changed();
 }
 
 void TRowDetailPanelEh::SetHeight(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FHeight) return;
   FHeight = value;
   Changed();
@@ -122,7 +122,7 @@ void TRowDetailPanelEh::SetBevelKind(TBevelKind value) {
 }
 
 void TRowDetailPanelEh::SetBevelWidth(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FBevelWidth) return;
   FBevelWidth = value;
   Changed();

@@ -526,14 +526,14 @@ TFont* TGridDataGroupLevelEh::GetFont() {
 }
 
 void TGridDataGroupLevelEh::SetRowHeight(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FRowHeight) return;
   FRowHeight = value;
   DrawFormatChanged();
 }
 
 void TGridDataGroupLevelEh::SetRowLines(int value) {
-  value = ClampExtent(value, kMaxLineCount);
+  value = ClampLineCount(value);
   if (value == FRowLines) return;
   FRowLines = value;
   DrawFormatChanged();

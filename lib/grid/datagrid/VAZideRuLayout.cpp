@@ -234,7 +234,7 @@ void TCustomVAZideRu::LayoutDataRowHeight(TCanvas* cv, int titleExtra) {
     FAllDataRowHeightsNeedRecompute = true;
   }
   // Many text lines, or a tall row panel, make a row no taller than a cell may be.
-  h = std::min(h, kMaxCellExtent);
+  h = ClampCellExtent(h);
   FStdDefaultRowHeight = h;
   FEditButtonWidth = GetFlat() ? FlatButtonWidth : GetSystemMetrics(SM_CXVSCROLL);
   FEditButtonHeight = (FEditButtonWidth * 3 + 1) / 2 >= h ? h : DefaultEditButtonHeight(FEditButtonWidth, GetFlat());
@@ -265,7 +265,7 @@ void TCustomVAZideRu::LayoutTitleRowHeight(TCanvas* cv) {
     FTitleRowHeight = SetChildTreeHeight(FHeadTree.get()) - (FOptionsEh.Contains(dghFixed3D) ? 1 : 3);
   }
   if (FRowPanel->GetActive()) FTitleRowHeight = FRowPanel->GetGridHeight();
-  FTitleRowHeight = std::min(FTitleRowHeight, kMaxCellExtent);
+  FTitleRowHeight = ClampCellExtent(FTitleRowHeight);
 }
 
 void TCustomVAZideRu::UpdateRowCountKeepingLeftCol() {
@@ -652,8 +652,8 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
   if (!GetParentFont()) {
     FChangingFonts = true;
     auto restore = Finally([&] { FChangingFonts = false; });
-    FTitleFont->SetSize(MulDiv(GetFont()->GetSize(), m, d));
-    FFooterFont->SetSize(MulDiv(FFooterFont->GetSize(), m, d));
+    FTitleFont->SetSize(ScaleFontSize(GetFont()->GetSize(), m, d));
+    FFooterFont->SetSize(ScaleFontSize(FFooterFont->GetSize(), m, d));
   }
   {
     FColumns->BeginUpdate();
@@ -662,18 +662,20 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
     for (int i = 0; i < FColumns->GetCount(); i++) {
       TColumnEh* c = FColumns->GetColumn(i);
       TColumnEhValues a = c->GetAssignedValues();
-      if (a.Contains(cvFont)) c->GetFont()->SetSize(MulDiv(c->GetFont()->GetSize(), m, d));
-      if (a.Contains(cvTitleFont)) c->GetTitle()->GetFont()->SetSize(MulDiv(c->GetTitle()->GetFont()->GetSize(), m, d));
+      if (a.Contains(cvFont)) c->GetFont()->SetSize(ScaleFontSize(c->GetFont()->GetSize(), m, d));
+      if (a.Contains(cvTitleFont))
+        c->GetTitle()->GetFont()->SetSize(ScaleFontSize(c->GetTitle()->GetFont()->GetSize(), m, d));
       if (c->GetFooter()->GetAssignedValues().Contains(cvFooterFont))
-        c->GetFooter()->GetFont()->SetSize(MulDiv(c->GetFooter()->GetFont()->GetSize(), m, d));
+        c->GetFooter()->GetFont()->SetSize(ScaleFontSize(c->GetFooter()->GetFont()->GetSize(), m, d));
       for (int j = 0; j < c->GetFooters()->GetCount(); j++) {
         TColumnFooterEh* f = c->GetFooters()->GetItem(j);
-        if (f->GetAssignedValues().Contains(cvFooterFont)) f->GetFont()->SetSize(MulDiv(f->GetFont()->GetSize(), m, d));
+        if (f->GetAssignedValues().Contains(cvFooterFont))
+          f->GetFont()->SetSize(ScaleFontSize(f->GetFont()->GetSize(), m, d));
       }
       // Running sums: each width is the scaled total so far minus what the columns before took.
       sum += c->GetWidth();
-      int scaled = MulDiv(sum, m, d);
-      c->SetWidth(std::max(0, scaled - scaledSum));
+      const int scaled = ScaleWithin(sum, m, d, INT_MAX);
+      c->SetWidth(ClampCellExtent(static_cast<long long>(scaled) - scaledSum));
       scaledSum = scaled;
     }
   }

@@ -34,10 +34,6 @@ int WordIn(const QStringList& words, int index, int low, int high, int fallback)
   return value >= low && value <= high ? value : fallback;
 }
 
-// The most rows a drop-down list or a data row may be asked for: more than any screen holds,
-// few enough that rows times their height stays a size the window system can make.
-constexpr int kMaxStoredRowCount = 1000;
-
 /// The identifier of every column, in collection order. The first-made column of a field keeps
 /// the plain "<grid>.<field>" name; further columns of the same field get "#2", "#3"... after
 /// it by the order they were made in, which moving columns does not change, so that every one
@@ -117,20 +113,19 @@ String ReadColumnValue(TCustomIniFile* store, const String& section, const Strin
 void ApplyColumnWords(TRestoreRowEh& row, const QStringList& words, TColumnEhRestoreParams params, int columnCount) {
   TColumnEh* c = row.Column;
   row.Target = WordOr(words, 0, c->GetIndex());
-  if (params.Contains(crpColWidthsEh)) c->SetWidth(WordIn(words, 1, 0, kMaxColumnWidthEh, c->GetWidth()));
+  if (params.Contains(crpColWidthsEh)) c->SetWidth(WordIn(words, 1, 0, kMaxCellExtent, c->GetWidth()));
   if (params.Contains(crpSortMarkerEh)) {
     const int marker = WordOr(words, 2, int(c->GetTitle()->GetSortMarker()));
     if (marker >= smNoneEh && marker <= smUpEh) c->GetTitle()->SetSortMarker(TSortMarkerEh(marker));
   }
   if (params.Contains(crpColVisibleEh)) c->SetVisible(WordOr(words, 3, c->GetVisible() ? 1 : 0) != 0);
   if (params.Contains(crpSortMarkerEh)) row.SortIndex = WordIn(words, 4, 0, columnCount, 0);
-  if (params.Contains(crpDropDownRowsEh))
-    c->SetDropDownRows(WordIn(words, 5, 0, kMaxStoredRowCount, c->GetDropDownRows()));
+  if (params.Contains(crpDropDownRowsEh)) c->SetDropDownRows(WordIn(words, 5, 0, kMaxLineCount, c->GetDropDownRows()));
   if (params.Contains(crpDropDownWidthEh))
-    c->SetDropDownWidth(WordIn(words, 6, -1, kMaxColumnWidthEh, c->GetDropDownWidth()));
+    c->SetDropDownWidth(WordIn(words, 6, -1, kMaxCellExtent, c->GetDropDownWidth()));
   if (params.Contains(crpRowPanelColPlacementEh)) {
-    c->SetInRowLinePos(WordIn(words, 7, 0, kMaxRowPanelLinesEh - 1, c->GetInRowLinePos()));
-    c->SetInRowLineHeight(WordIn(words, 8, 1, kMaxRowPanelLinesEh, c->GetInRowLineHeight()));
+    c->SetInRowLinePos(WordIn(words, 7, 0, kMaxLineCount - 1, c->GetInRowLinePos()));
+    c->SetInRowLineHeight(WordIn(words, 8, 1, kMaxLineCount, c->GetInRowLineHeight()));
   }
 }
 
@@ -182,8 +177,8 @@ void ReadGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& sectio
   // gives 0, and the grid reads a negative one as 0).
   const int rowHeight = WordOr(words, 0, 0);
   const int rowLines = WordOr(words, 1, 0);
-  if (rowHeight <= kMaxColumnWidthEh) grid->SetRowHeight(rowHeight);
-  if (rowLines <= kMaxStoredRowCount) grid->SetRowLines(rowLines);
+  if (rowHeight <= kMaxCellExtent) grid->SetRowHeight(rowHeight);
+  if (rowLines <= kMaxLineCount) grid->SetRowLines(rowLines);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void TColumnEhPropertyInterceptor::SetWidth(int value) {
   // With automatic fitting the stored width is the column's share before fitting; the shares
   // are summed, so a stored one is kept within a column's widest.
   if (column->GetGrid() && column->GetGrid()->GetAutoFitColWidths())
-    column->SetAutoFitBaseWidth(std::clamp(value, 0, kMaxColumnWidthEh));
+    column->SetAutoFitBaseWidth(value);
   else
     column->SetWidth(value);
 }

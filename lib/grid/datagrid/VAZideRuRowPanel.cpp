@@ -21,14 +21,14 @@
 // line above the first is the first and a span of less than a line is one, as form text and
 // stored layouts give them.
 void TColumnEh::SetInRowLinePos(int value) {
-  value = std::clamp(value, 0, kMaxRowPanelLinesEh - 1);
+  value = ClampLineIndex(value);
   if (value == FInRowLinePos) return;
   FInRowLinePos = value;
   Changed(true);
 }
 
 void TColumnEh::SetInRowLineHeight(int value) {
-  value = std::clamp(value, 1, kMaxRowPanelLinesEh);
+  value = std::max(1, ClampLineCount(value));
   if (value == FInRowLineHeight) return;
   FInRowLineHeight = value;
   Changed(true);
@@ -52,8 +52,8 @@ void PlaceRowPanelCells(TCustomVAZideRu* grid, TDBGridColumnsEh* columns, WidthO
     // A negative line or a span below one line would index outside the panel: read as 0 and 1.
     // Lines past the panel's last are read as the last, so no placement grows the panel (and
     // the line positions measured in pixels) without bound.
-    const int pos = std::clamp(column->GetInRowLinePos(), 0, kMaxRowPanelLinesEh - 1);
-    const int span = std::clamp(column->GetInRowLineHeight(), 1, kMaxRowPanelLinesEh - pos);
+    const int pos = ClampLineIndex(column->GetInRowLinePos());
+    const int span = std::clamp(column->GetInRowLineHeight(), 1, kMaxLineCount - pos);
     if (int(edges.size()) < pos + span) edges.resize(pos + span, 0);
     const int start = *std::max_element(edges.begin() + pos, edges.begin() + pos + span);
     const bool visible = column->GetVisible();
@@ -71,7 +71,7 @@ void PlaceRowPanelCells(TCustomVAZideRu* grid, TDBGridColumnsEh* columns, WidthO
     }
     column->SetRowPanelCell(cell);
     // However many columns share a line, its edge stays a place a window can have.
-    const int edge = visible ? ClampExtent(std::int64_t(start) + cell.CellWidth + lineWidth, kMaxControlExtent) : start;
+    const int edge = visible ? ClampControlPos(std::int64_t(start) + cell.CellWidth + lineWidth) : start;
     std::fill(edges.begin() + pos, edges.begin() + pos + span, edge);
     if (!visible) continue;
     panelWidth = std::max(panelWidth, cell.CellLeft + width);
@@ -138,7 +138,7 @@ int TCustomVAZideRu::InRowPanelLineHeight() {
 }
 
 void TCustomVAZideRu::SetGroupIndentWidth(int value) {
-  value = std::clamp(value, 0, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (value == FGroupIndentWidth) return;
   FGroupIndentWidth = value;
   if (FRowPanel->GetActive()) LayoutChanged();

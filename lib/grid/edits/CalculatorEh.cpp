@@ -34,7 +34,7 @@ bool IsOperatorKey(QChar key) { return key == QChar(13) || String("%*+-/=").cont
 /// still in a window's range.
 int ScaledClientExtent(int extent, int numerator, int denominator) {
   const std::int64_t scaled = (std::int64_t(extent) * numerator + denominator / 2) / denominator;
-  return int(std::clamp<std::int64_t>(scaled, 0, kMaxControlExtent));
+  return ClampControlSize(scaled);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ void TCalculatorEh::SetPixelsPerInch(int value) {
 
 // The client size a resource gives is a window's size, kept in the range a window may have.
 void TCalculatorEh::SetClientWidth(int value) {
-  value = std::clamp(value, 0, kMaxControlExtent);
+  value = ClampControlSize(value);
   if (InState(csReading)) {
     FClientWidth = value;
     return;
@@ -104,7 +104,7 @@ void TCalculatorEh::SetClientWidth(int value) {
 }
 
 void TCalculatorEh::SetClientHeight(int value) {
-  value = std::clamp(value, 0, kMaxControlExtent);
+  value = ClampControlSize(value);
   if (InState(csReading)) {
     FClientHeight = value;
     return;
@@ -150,7 +150,7 @@ void TCalculatorEh::ScaleToScreen() {
   const int storedLine = FontTextHeight();
   const int screenPixelsPerInch = ScreenPixelsPerInchEh();
   if (FFontScalingPending && FPixelsPerInch != screenPixelsPerInch)
-    GetFont()->SetHeight(MulDiv(GetFont()->GetHeight(), screenPixelsPerInch, FPixelsPerInch));
+    GetFont()->SetHeight(ScaleWithin(GetFont()->GetHeight(), screenPixelsPerInch, FPixelsPerInch, kMaxFontHeight));
   FFontScalingPending = false;
   FPixelsPerInch = screenPixelsPerInch;
   const int textHeight = FontTextHeight();

@@ -825,11 +825,11 @@ public:
   bool GetAutoDrop() const { return FAutoDrop; }
   void SetAutoDrop(bool value) { FAutoDrop = value; }
   int GetRows() const { return FRows; }
-  void SetRows(int value) { FRows = ClampExtent(value, kMaxLineCount); }
+  void SetRows(int value) { FRows = ClampLineCount(value); }
   bool GetSizable() const { return FSizable; }
   void SetSizable(bool value) { FSizable = value; }
   int GetWidth() const { return FWidth; }
-  void SetWidth(int value) { FWidth = ClampExtent(value, kMaxCellExtent); }
+  void SetWidth(int value) { FWidth = ClampDropDownWidth(value); }
 
 private:
   TDropDownAlign FAlign = daLeft;

@@ -226,7 +226,7 @@ void TEditImageEh::SetVisible(bool value) {
 }
 
 void TEditImageEh::SetWidth(int value) {
-  value = ClampExtent(value, kMaxCellExtent);
+  value = ClampCellExtent(value);
   if (FWidth == value) return;
   FWidth = value;
   Changed();

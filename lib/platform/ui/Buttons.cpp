@@ -2,6 +2,7 @@
 // painting is ours (so the caption keeps Font.Color), and the windowless TSpeedButton.
 #include "ui/Buttons.h"
 
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
 
@@ -194,7 +195,7 @@ void TBitBtn::SetLayout(TButtonLayout v) {
   Invalidate();
 }
 void TBitBtn::SetMargin(int v) {
-  FMargin = v;
+  FMargin = ClampSignedCellExtent(v);
   Invalidate();
 }
 void TBitBtn::SetNumGlyphs(int v) {
@@ -202,7 +203,7 @@ void TBitBtn::SetNumGlyphs(int v) {
   Invalidate();
 }
 void TBitBtn::SetSpacing(int v) {
-  FSpacing = v;
+  FSpacing = ClampSignedCellExtent(v);
   Invalidate();
 }
 
@@ -276,7 +277,7 @@ void TSpeedButton::SetLayout(TButtonLayout v) {
   Invalidate();
 }
 void TSpeedButton::SetMargin(int v) {
-  FMargin = v;
+  FMargin = ClampSignedCellExtent(v);
   Invalidate();
 }
 void TSpeedButton::SetNumGlyphs(int v) {
@@ -284,7 +285,7 @@ void TSpeedButton::SetNumGlyphs(int v) {
   Invalidate();
 }
 void TSpeedButton::SetSpacing(int v) {
-  FSpacing = v;
+  FSpacing = ClampSignedCellExtent(v);
   Invalidate();
 }
 void TSpeedButton::SetTransparent(bool v) {

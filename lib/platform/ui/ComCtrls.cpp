@@ -54,7 +54,7 @@ void TStatusPanel::SetText(const String& v) {
   Changed(false);
 }
 void TStatusPanel::SetWidth(int v) {
-  v = ClampExtent(v, kMaxControlExtent);
+  v = ClampControlSize(v);
   if (FWidth == v) return;
   FWidth = v;
   Changed(true);
@@ -107,7 +107,7 @@ TRect TStatusBar::PanelRect(int index) const {
     int right = i == n - 1 ? std::max(x + w, FWidth) : x + w;
     if (i == index) return Rect(x, 2, right, FHeight);
     // Past the widget limit no panel shows: the sum of many wide panels stops there.
-    x = ClampExtent(static_cast<long long>(x) + w + 2, kMaxControlExtent);
+    x = ClampControlPos(static_cast<long long>(x) + w + 2);
   }
   return Rect(0, 0, 0, 0);
 }

@@ -71,10 +71,15 @@ void TControl::SetParent(TWinControl* aParent) {
 
 void TControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
   // Inside the widget toolkit's range: no edge, sum of edges or scaled edge can overflow int.
-  aLeft = ClampExtent(aLeft, kMaxControlExtent);
-  aTop = ClampExtent(aTop, kMaxControlExtent);
-  aWidth = std::clamp(FConstraints->ConstrainWidth(aWidth), 0, kMaxControlExtent);
-  aHeight = std::clamp(FConstraints->ConstrainHeight(aHeight), 0, kMaxControlExtent);
+  ApplyBounds(ClampControlPos(aLeft), ClampControlPos(aTop), ClampControlSize(aWidth), ClampControlSize(aHeight));
+}
+
+void TControl::ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight) {
+  // Again after a control's own sizing, and inside the size limits.
+  aLeft = ClampControlPos(aLeft);
+  aTop = ClampControlPos(aTop);
+  aWidth = ClampControlSize(FConstraints->ConstrainWidth(aWidth));
+  aHeight = ClampControlSize(FConstraints->ConstrainHeight(aHeight));
   if (aLeft == FLeft && aTop == FTop && aWidth == FWidth && aHeight == FHeight) return;
   TRect old = GetBoundsRect();
   const bool resized = aWidth != FWidth || aHeight != FHeight;
@@ -97,7 +102,7 @@ void TControl::SetClientWidth(int value) { SetWidth(SizeForClient(value, FWidth,
 void TControl::SetClientHeight(int value) { SetHeight(SizeForClient(value, FHeight, GetClientRect().Bottom)); }
 
 int TControl::SizeForClient(int client, int size, int clientNow) {
-  return ClampExtent(static_cast<long long>(client) + size - clientNow, kMaxControlExtent);
+  return ClampControlSize(static_cast<long long>(client) + size - clientNow);
 }
 
 TPoint TControl::GetClientOrigin() const {

@@ -1,17 +1,10 @@
 // Form scaling: a form made for another screen or font size scales its controls' places, sizes
 // and fonts by M/D, each control in its own way (ChangeScale).
-#include "system/Math.h"
 #include "system/ValueLimits.h"
 #include "ui/Controls.h"
 #include "ui/Forms.h"
 
-int ScaleExtent(int value, int m, int d) {
-  if (d == 0) return value;
-  // MulDiv answers -1 past int: a scale that far out stops at the edge of the range instead.
-  const long long scaled = static_cast<long long>(value) * m / d;
-  if (scaled > kMaxControlExtent || scaled < -kMaxControlExtent) return ClampExtent(scaled, kMaxControlExtent);
-  return MulDiv(value, m, d);
-}
+int ScaleExtent(int value, int m, int d) { return ScaleWithin(value, m, d, kMaxControlExtent); }
 
 void TControl::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
@@ -21,7 +14,7 @@ void TControl::ChangeScale(int m, int d) {
   // The size limits scale with the size, so that they do not hold the scaled size back.
   FConstraints->Scale(m, d);
   SetBounds(left, top, width, height);
-  if (!GetParentFont()) GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
+  if (!GetParentFont()) GetFont()->SetSize(ScaleFontSize(GetFont()->GetSize(), m, d));
 }
 
 void TWinControl::ChangeScale(int m, int d) {
@@ -34,7 +27,7 @@ void TWinControl::ChangeScale(int m, int d) {
 void TCustomForm::ScaleBy(int m, int d) {
   if (m == d || d == 0) return;
   const int clientWidth = GetClientWidth(), clientHeight = GetClientHeight();
-  GetFont()->SetSize(MulDiv(GetFont()->GetSize(), m, d));
+  GetFont()->SetSize(ScaleFontSize(GetFont()->GetSize(), m, d));
   for (int i = 0; i < GetControlCount(); i++) GetControl(i)->ChangeScale(m, d);
   SetClientWidth(ScaleExtent(clientWidth, m, d));
   SetClientHeight(ScaleExtent(clientHeight, m, d));

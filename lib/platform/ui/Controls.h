@@ -293,8 +293,9 @@ public:
   void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
   /// Sets place and size, the size kept inside the size limits (Constraints). Both are kept
   /// inside the widget limit: Left and Top within +-kMaxControlExtent, Width and Height within
-  /// [0, kMaxControlExtent], so that no edge or sum of edges overflows int.
-  virtual void SetBounds(int aLeft, int aTop, int aWidth, int aHeight);
+  /// [0, kMaxControlExtent], so that no edge or sum of edges overflows int. They are kept there
+  /// before any control computes with them (ApplyBounds).
+  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight);
   /// Form scaling by M/D: position, size and (unless it follows the parent's) font.
   virtual void ChangeScale(int m, int d);
   TRect GetBoundsRect() const { return Rect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
@@ -446,6 +447,9 @@ protected:
   /// The width (height) that gives a client width (height) of `client`, when `size` now gives
   /// `clientNow`; kept inside the range of sizes.
   static int SizeForClient(int client, int size, int clientNow);
+  /// The work of SetBounds, given values already inside the widget limit. A control that takes
+  /// another size than the one asked (whole rows, say) overrides it and passes its own on.
+  virtual void ApplyBounds(int aLeft, int aTop, int aWidth, int aHeight);
 
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
@@ -641,7 +645,6 @@ public:
   void SetImeCompositionWindow(const TRect& rect);
 
   // ---- geometry ----
-  void SetBounds(int aLeft, int aTop, int aWidth, int aHeight) override;
   TRect GetClientRect() const override;
   TPoint GetClientOrigin() const override;
   void SetClientWidth(int value) override;

@@ -150,12 +150,12 @@ void TCustomPanel::SetBevelOuter(TBevelCut v) {
 }
 void TCustomPanel::SetBevelWidth(int v) {
   // A frame line's width, as a grid's lines: no frame sum can overflow, nor its drawing run long.
-  FBevelWidth = std::clamp(v, 1, kMaxCellExtent);
+  FBevelWidth = std::max(1, ClampCellExtent(v));
   Realign();
   Invalidate();
 }
 void TCustomPanel::SetBorderWidth(int v) {
-  FBorderWidth = std::clamp(v, 0, kMaxCellExtent);
+  FBorderWidth = ClampCellExtent(v);
   Realign();
   Invalidate();
 }

@@ -50,6 +50,9 @@ constexpr int ScreenPixelsPerInch = 96;
 /// ("MS Sans Serif", "Arial", "Tahoma" -> "Liberation Sans", ...).
 String SubstituteFontName(const String& name);
 
+/// A font size scaled by M/D (form scaling), stopping at the font's limit (kMaxFontHeight).
+int ScaleFontSize(int size, int m, int d);
+
 class TFont : public TPersistent {
   Q_GADGET PUBLISHED_CLASS
   Q_PROPERTY(int Charset READ GetCharsetInt WRITE SetCharset)

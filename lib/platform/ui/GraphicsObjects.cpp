@@ -68,6 +68,8 @@ bool TFont::Equals(const TFont& o) const {
          FCharset == o.FCharset && FPitch == o.FPitch;
 }
 
+int ScaleFontSize(int size, int m, int d) { return ScaleWithin(size, m, d, kMaxFontHeight); }
+
 void TFont::Changed() {
   if (OnChange) OnChange(this);
 }
@@ -80,7 +82,7 @@ void TFont::SetName(const String& value) {
 
 void TFont::SetHeight(int value) {
   // Either sign kept to the font range: negating it cannot overflow, and text in it stays cheap.
-  value = ClampExtent(value, kMaxFontHeight);
+  value = ClampFontHeight(value);
   if (value == FHeight) return;
   FHeight = value;
   Changed();
@@ -88,7 +90,7 @@ void TFont::SetHeight(int value) {
 
 int TFont::GetSize() const { return -MulDiv(FHeight, 72, ScreenPixelsPerInch); }
 
-void TFont::SetSize(int value) { SetHeight(-MulDiv(ClampExtent(value, kMaxFontHeight), ScreenPixelsPerInch, 72)); }
+void TFont::SetSize(int value) { SetHeight(-MulDiv(ClampFontHeight(value), ScreenPixelsPerInch, 72)); }
 
 void TFont::SetColor(TColor value) {
   if (value == FColor) return;
@@ -176,7 +178,8 @@ void TPen::SetColor(TColor v) {
   Changed();
 }
 void TPen::SetWidth(int v) {
-  if (v < 0) v = 0;
+  // A line is as wide as a grid's line may be: twice its width still fits in int.
+  v = ClampCellExtent(v);
   if (v == FWidth) return;
   FWidth = v;
   Changed();

@@ -4,6 +4,7 @@
 #include "classes/PropertyRegistry.h"
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
+#include "system/ValueLimits.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,11 +17,17 @@ void RegisterImageListEnums() {
   static const bool kNamed = (RegisterEnumNames<TImageType>({"itImage", "itMask"}), true);
   (void)kNamed;
 }
+// Image Index of a strip of images each Width x Height: only its part inside the strip is kept.
+// The pixels past it would be transparent, and an image list of the largest sizes would
+// otherwise make images of gigabytes.
+QImage StripImage(const QImage& strip, int index, int width, int height) {
+  return strip.copy(QRect(index * width, 0, width, height) & strip.rect());
+}
 }  // namespace
 
 TCustomImageList::TCustomImageList(TComponent* aOwner) : TComponent(aOwner) { RegisterImageListEnums(); }
 TCustomImageList::TCustomImageList(int width, int height, TComponent* aOwner)
-    : TComponent(aOwner), FWidth(width), FHeight(height) {
+    : TComponent(aOwner), FWidth(ClampCellExtent(width)), FHeight(ClampCellExtent(height)) {
   RegisterImageListEnums();
 }
 TCustomImageList::~TCustomImageList() {
@@ -57,12 +64,15 @@ void TCustomImageList::SetImageType(TImageType v) {
   Change();
 }
 
+// An image is drawn in a cell: its sides are a cell's extents.
 void TCustomImageList::SetWidth(int v) {
+  v = ClampCellExtent(v);
   if (v == FWidth) return;
   FWidth = v;
   Clear();
 }
 void TCustomImageList::SetHeight(int v) {
+  v = ClampCellExtent(v);
   if (v == FHeight) return;
   FHeight = v;
   Clear();
@@ -75,7 +85,7 @@ int TCustomImageList::Add(TBitmap* image, TBitmap* mask) {
   QImage maskImage = mask && !mask->GetEmpty() ? mask->Image().convertToFormat(QImage::Format_RGB32) : QImage();
   const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
+    auto img = std::make_unique<QImage>(StripImage(src, i, FWidth, FHeight));
     if (!maskImage.isNull()) {
       for (int y = 0; y < img->height(); ++y)
         for (int x = 0; x < img->width(); ++x)
@@ -96,7 +106,7 @@ int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
   const QRgb k = ColorToQColor(key).rgb() & 0xFFFFFF;
   const int n = std::max(1, src.width() / std::max(1, FWidth));
   for (int i = 0; i < n; ++i) {
-    auto img = std::make_unique<QImage>(src.copy(i * FWidth, 0, FWidth, FHeight));
+    auto img = std::make_unique<QImage>(StripImage(src, i, FWidth, FHeight));
     for (int y = 0; y < img->height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
       for (int x = 0; x < img->width(); ++x)
@@ -143,8 +153,8 @@ bool TCustomImageList::GetResource(const String& resourceName, int width, TColor
   } catch (const Exception&) {
     return false;
   }
-  if (width > 0) FWidth = width;
-  FHeight = b.GetHeight();
+  if (width > 0) FWidth = ClampCellExtent(width);
+  FHeight = ClampCellExtent(b.GetHeight());
   FImages.clear();
   AddMasked(&b, maskColor);
   return true;

@@ -32,10 +32,10 @@ int TControlScrollBar::ControlExtent() const {
 
 int TControlScrollBar::MaxPosition() const { return std::max(0, FRange - ControlExtent()); }
 
-void TControlScrollBar::SetIncrement(int value) { FIncrement = std::clamp(value, 1, kMaxControlExtent); }
+void TControlScrollBar::SetIncrement(int value) { FIncrement = std::max(1, ClampControlSize(value)); }
 
 void TControlScrollBar::SetRange(int value) {
-  FRange = std::clamp(value, 0, kMaxControlExtent);
+  FRange = ClampControlSize(value);
   Update();
 }
 

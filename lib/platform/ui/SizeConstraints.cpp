@@ -27,8 +27,8 @@ int TSizeConstraints::Constrain(int extent, int minimum, int maximum) {
 }
 
 void TSizeConstraints::SetAxis(int& minimum, int& maximum, int newMinimum, int newMaximum) {
-  newMinimum = std::clamp(newMinimum, 0, kMaxControlExtent);
-  newMaximum = std::clamp(newMaximum, 0, kMaxControlExtent);
+  newMinimum = ClampControlSize(newMinimum);
+  newMaximum = ClampControlSize(newMaximum);
   if (newMinimum == minimum && newMaximum == maximum) return;
   if (newMinimum != minimum && newMaximum > 0 && newMinimum > newMaximum) newMaximum = newMinimum;
   else if (newMaximum != maximum && newMaximum > 0 && newMaximum < newMinimum) newMinimum = newMaximum;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "classes/Strings.h"
+#include "system/ValueLimits.h"
 #include "ui/Controls.h"
 #include "ui/EventAccessors.h"
 
@@ -426,7 +427,7 @@ public:
   TComboBoxStyle GetStyle() const { return FStyle; }
   void SetStyle(TComboBoxStyle v);
   int GetDropDownCount() const { return FDropDownCount; }
-  void SetDropDownCount(int v) { FDropDownCount = v; }
+  void SetDropDownCount(int v) { FDropDownCount = ClampLineCount(v); }
   bool GetSorted() const { return FSorted; }
   void SetSorted(bool v);
   int GetMaxLength() const { return FMaxLength; }

@@ -5,6 +5,7 @@
 #include "classes/Lists.h"
 #include "classes/Strings.h"
 #include "system/SysConst.h"
+#include "system/ValueLimits.h"
 #include "ui/Forms.h"
 #include "ui/WidgetHost.h"
 #include "ui/WinApi.h"
@@ -53,7 +54,10 @@ int TCustomListBox::GetItemHeight() const {
 }
 
 void TCustomListBox::SetItemHeight(int v) {
-  if (v <= 0 || FItemHeight == v) return;
+  // 0 or less keeps the height the font gives; a line is a cell, no taller than one may be.
+  if (v <= 0) return;
+  v = ClampCellExtent(v);
+  if (FItemHeight == v) return;
   FItemHeight = v;
   ItemsChanged();
 }

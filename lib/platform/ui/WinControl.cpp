@@ -433,10 +433,6 @@ TPoint TWinControl::GetClientOrigin() const {
 void TWinControl::SetClientWidth(int value) { SetWidth(SizeForClient(value, FWidth, GetClientRect().Right)); }
 void TWinControl::SetClientHeight(int value) { SetHeight(SizeForClient(value, FHeight, GetClientRect().Bottom)); }
 
-void TWinControl::SetBounds(int aLeft, int aTop, int aWidth, int aHeight) {
-  TControl::SetBounds(aLeft, aTop, aWidth, aHeight);
-}
-
 void TWinControl::SetParent(TWinControl* aParent) {
   if (FParent == aParent) return;
   TControl::SetParent(aParent);
