@@ -310,9 +310,10 @@ TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
     }
   }
   if (info.DataType != ftUnknown) return info;
-  // An expression: its value decides.
+  // An expression: its value decides. SQLite's integers are 64-bit (a sum, a product, a bound
+  // Int64), so an integer expression is read whole, whatever the first row's value.
   switch (sqlite3_column_type(FStmt, index)) {
-    case SQLITE_INTEGER: info.DataType = ftInteger; break;
+    case SQLITE_INTEGER: info.DataType = ftLargeint; break;
     case SQLITE_FLOAT: info.DataType = ftFloat; break;
     case SQLITE_BLOB: info.DataType = ftBlob; break;
     default: info.DataType = ftWideString; info.Size = 255; break;
