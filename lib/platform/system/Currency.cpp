@@ -135,6 +135,9 @@ bool ParseDecimal(QStringView text, QChar separator, TDecimalNumber& number) {
 
 // The number in ten-thousandths, rounded half to even; false when out of range.
 bool DecimalToRaw(const TDecimalNumber& number, std::int64_t& raw, bool& rounded) {
+  rounded = false;
+  raw = 0;
+  if (number.Digits.empty()) return true;  // zero, whatever its exponent
   const long long length = static_cast<long long>(number.Digits.size());
   const long long shift = number.Exponent + 4;  // the amount is Digits * 10^shift ten-thousandths
   const long long whole = std::clamp(length + shift, 0LL, length);  // digits before the point
