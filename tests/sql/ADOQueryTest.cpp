@@ -86,6 +86,8 @@ TEST_F(ADOQueryTest, AComputedIntegerColumnReadsEverySixtyFourBitValue) {
       {"SELECT 7 AS n UNION ALL SELECT 5000000000 UNION ALL SELECT -5000000000", Variant(),
        {7, 5000000000LL, -5000000000LL}},
       {"SELECT count(*) AS n FROM Датчик", Variant(), {4}},
+      {"SELECT 1 AS n UNION ALL SELECT 3.0 UNION ALL SELECT '9223372036854775807'", Variant(),
+       {1, 3, std::numeric_limits<long long>::max()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sql);
@@ -98,6 +100,19 @@ TEST_F(ADOQueryTest, AComputedIntegerColumnReadsEverySixtyFourBitValue) {
     for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) values.push_back(field->GetAsLargeInt());
     EXPECT_EQ(values, c.Values);
     FQuery.Close();
+  }
+  // What is no whole number, or lies past 64 bits, is named instead of being cut.
+  for (const char* sql : {"SELECT 1 AS n UNION ALL SELECT 2.5", "SELECT 1 AS n UNION ALL SELECT 1e19",
+                          "SELECT 1 AS n UNION ALL SELECT '9223372036854775808'"}) {
+    SCOPED_TRACE(sql);
+    SetSQL({QString::fromUtf8(sql)});
+    try {
+      FQuery.Open();
+      FAIL() << "opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("-9223372036854775808 .. 9223372036854775807")))
+          << e.GetMessage().toStdString();
+    }
   }
 }
 

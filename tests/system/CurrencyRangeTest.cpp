@@ -3,6 +3,7 @@
 #include "system/Currency.h"
 
 #include "system/Exceptions.h"
+#include "system/Format.h"
 #include "system/Variant.h"
 
 #include <gtest/gtest.h>
@@ -202,4 +203,26 @@ TEST(CurrencyRange, TextIsReadDigitByDigit) {
   EXPECT_EQ(CurrToStr(Currency::FromRaw(kMaxRaw), QLatin1Char('.')), QStringLiteral("922337203685477.5807"));
   EXPECT_EQ(CurrToStr(Currency::FromRaw(kMinRaw)), QStringLiteral("-922337203685477,5808"));
   EXPECT_EQ(Variant(String::fromUtf8("1234567890123,4567")).ToCurrency().Raw(), 12345678901234567LL);
+}
+
+// A format pattern is applied to the amount's own digits: all nineteen of them count.
+TEST(CurrencyRange, FormattedFromItsOwnDigits) {
+  const struct {
+    const char* Format;
+    std::int64_t Raw;
+    const char* Expected;
+  } cases[] = {
+      {"0.0000", 12345678901234567LL, "1234567890123,4567"},
+      {"0.0000", kMaxRaw, "922337203685477,5807"},
+      {"0.0000", kMinRaw, "-922337203685477,5808"},
+      {"0.000", kMaxRaw, "922337203685477,581"},
+      {"0", 25000, "3"},
+      {"0", -25000, "-3"},
+      {"0.00;(0.00)", -12345678901234567LL, "(1234567890123,46)"},
+      {"0.00;;'zero'", 49, "zero"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    EXPECT_EQ(FormatCurr(String::fromUtf8(c.Format), Currency::FromRaw(c.Raw)), String::fromUtf8(c.Expected));
+  }
 }

@@ -256,21 +256,27 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
     case ftAutoInc:
       low = INT32_MIN, high = INT32_MAX;
       break;
+    case ftLargeint:
+      low = INT64_MIN, high = INT64_MAX;
+      break;
     default:
       return String();
   }
   const int stored = sqlite3_column_type(FStmt, index);
   if (stored == SQLITE_NULL) return String();
   bool fits = true;
-  if (stored == SQLITE_INTEGER) {
-    const qint64 value = sqlite3_column_int64(FStmt, index);
+  bool whole = false;
+  const qint64 integer = stored == SQLITE_TEXT ? ColumnText(index).trimmed().toLongLong(&whole) : 0;
+  if (stored == SQLITE_INTEGER || whole) {
+    const qint64 value = stored == SQLITE_INTEGER ? sqlite3_column_int64(FStmt, index) : integer;
     fits = value >= low && value <= high;
   } else {
-    // A real or a text in an integer column: it fits when it is a whole number in range.
+    // A real or a text in an integer column: it fits when it is a whole number in range (below
+    // high + 1, which a double holds exactly even where high itself it does not).
     bool number = stored == SQLITE_FLOAT;
     double value = sqlite3_column_double(FStmt, index);
     if (stored == SQLITE_TEXT) value = ColumnText(index).trimmed().toDouble(&number);
-    fits = number && std::floor(value) == value && value >= double(low) && value <= double(high);
+    fits = number && std::floor(value) == value && value >= double(low) && value < double(high) + 1.0;
   }
   return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
 }
