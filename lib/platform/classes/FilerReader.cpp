@@ -514,13 +514,15 @@ void TReader::ReadCollection(TCollection* collection) {
     TValueType n = NextValue();
     if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();  // item order, not used
     TCollectionItem* item = collection->Add();
+    // The item is the last one unless its own properties took it away; then it is not touched.
+    auto stillThere = [&] { return collection->GetCount() > 0 && collection->Items(collection->GetCount() - 1) == item; };
     std::vector<std::pair<String, std::int64_t>> props;
     {
       item->FReading = true;
       const TCollectionItem* savedItem = std::exchange(FImpl->Item, item);
       auto* savedProps = std::exchange(FImpl->ItemProps, &props);
       auto restore = Finally([&] {
-        item->FReading = false;
+        if (stillThere()) item->FReading = false;
         FImpl->Item = savedItem;
         FImpl->ItemProps = savedProps;
       });
@@ -528,7 +530,7 @@ void TReader::ReadCollection(TCollection* collection) {
       while (!EndOfList()) ReadProperty(item);
       ReadListEnd();
     }
-    EndItemRead(item, props);
+    if (stillThere()) EndItemRead(item, props);
   }
   ReadListEnd();
 }
