@@ -242,6 +242,21 @@ Variant TSqlStatement::Column(int index, TFieldType type) const {
   }
 }
 
+namespace {
+
+// The integer a text spells with digits alone (a sign before them at most), all 64 bits of it;
+// whole tells whether it is one. Anything else in the text, a zero byte too, makes it none.
+qint64 WholeNumberOf(const String& text, bool& whole) {
+  whole = false;
+  const qsizetype start = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+  if (text.size() == start) return 0;
+  for (qsizetype i = start; i < text.size(); ++i)
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return 0;
+  return text.toLongLong(&whole);
+}
+
+}  // namespace
+
 String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
   qint64 low = 0;
   qint64 high = 0;
@@ -266,7 +281,7 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
   if (stored == SQLITE_NULL) return String();
   bool fits = true;
   bool whole = false;
-  const qint64 integer = stored == SQLITE_TEXT ? ColumnText(index).trimmed().toLongLong(&whole) : 0;
+  const qint64 integer = stored == SQLITE_TEXT ? WholeNumberOf(ColumnText(index).trimmed(), whole) : 0;
   if (stored == SQLITE_INTEGER || whole) {
     const qint64 value = stored == SQLITE_INTEGER ? sqlite3_column_int64(FStmt, index) : integer;
     fits = value >= low && value <= high;
