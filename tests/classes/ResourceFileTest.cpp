@@ -1,7 +1,11 @@
 // Form resource files: a regular file up to the size limit is read; a device, a FIFO or a file
 // past the limit is refused with the open error that names it and why, before anything is read.
+#include "FifoTestSupport.h"
 #include "TestComponents.h"
 #include "classes/FormResource.h"
+#include "classes/IniFile.h"
+#include "classes/Streams.h"
+#include "classes/Strings.h"
 #include "system/Exceptions.h"
 #include "system/ValueLimits.h"
 
@@ -9,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -66,6 +71,38 @@ TEST_F(ResourceFileTest, ADeviceAFifoOrAFilePastTheLimitIsRefusedUnread) {
           << e.what();
       EXPECT_TRUE(e.GetMessage().contains(String::fromUtf8(c.Reason))) << e.what();
     }
+  }
+}
+
+// Whatever stands at the path when the open runs decides: a FIFO there is refused at once by
+// every reader of files named from outside, never waited on.
+TEST_F(ResourceFileTest, AFifoAtThePathIsRefusedAtOnceByEveryReader) {
+  const String pipe = Path("pipe.txt");
+  MakeFifo(pipe.toStdString());
+  const struct {
+    const char* Name;
+    std::function<void()> Read;
+  } readers[] = {
+      {"form resource", [&] { std::unique_ptr<TComponent> root(ReadComponentResFile(pipe, nullptr)); }},
+      {"file stream", [&] { TFileStream stream(pipe, fmOpenRead | fmShareDenyNone); }},
+      {"file stream for writing", [&] { TFileStream stream(pipe, fmOpenReadWrite); }},
+      {"whole file", [&] { ReadFileBytes(pipe); }},
+      {"string list", [&] { TStringList().LoadFromFile(pipe); }},
+      {"ini file", [&] { TMemIniFile ini(pipe); }},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.Name);
+    const String message = ReadBesideFifo(pipe.toStdString(), [&]() -> String {
+      try {
+        reader.Read();
+      } catch (const EFOpenError& e) {
+        return e.GetMessage();
+      }
+      return String();
+    });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open file ") + pipe)) << message.toStdString();
+    EXPECT_TRUE(message.contains(String::fromUtf8("это не обычный файл, а именованный канал (FIFO)")))
+        << message.toStdString();
   }
 }
 

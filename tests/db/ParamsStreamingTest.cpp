@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 /// A component that publishes a collection of parameters, as a query or a table does.
@@ -163,6 +165,132 @@ end
   } catch (const EReadError& e) {
     EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("Value"))) << e.GetMessage().toStdString();
   }
+}
+
+namespace {
+
+/// One parameter item of form text with its lines in the order given.
+QByteArray ParamForm(const QList<QByteArray>& lines) {
+  QByteArray text = "object Holder: TParamsHolder\n  Params = <\n    item\n";
+  for (const QByteArray& line : lines) text += "      " + line + "\n";
+  return text + "    end>\nend\n";
+}
+
+/// The line of form text that starts with Line (counted from 1).
+int LineOf(const QByteArray& text, const QByteArray& line) {
+  const QList<QByteArray> lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i)
+    if (lines[i].trimmed().startsWith(line)) return i + 1;
+  return 0;
+}
+
+constexpr std::int64_t kMaxRaw = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMinRaw = std::numeric_limits<std::int64_t>::min();
+
+}  // namespace
+
+// Whichever line comes first, a value its type cannot hold is an error of the form that names
+// Value at the Value line; one it can hold reads the same either way.
+TEST(ParamsStreaming, TheLineOrderDecidesNothing) {
+  const struct {
+    QByteArray DataType;
+    QByteArray Value;
+    bool Fits;
+    Variant Expected;
+  } cases[] = {
+      {"ftInteger", "'x'", false, Variant()},
+      {"ftSmallint", "70000", false, Variant()},
+      {"ftInteger", "5000000000", false, Variant()},
+      {"ftDateTime", "'no date'", false, Variant()},
+      {"ftSmallint", "-32768", true, Variant(std::int16_t(-32768))},
+      {"ftLargeint", "9223372036854775807", true, Variant(9223372036854775807LL)},
+      {"ftCurrency", "922337203685477.5807", true, Variant(Currency::FromRaw(kMaxRaw))},
+      {"ftCurrency", "-922337203685477.5808", true, Variant(Currency::FromRaw(kMinRaw))},
+      {"ftCurrency", "1234567890123.4567c", true, Variant(Currency::FromRaw(12345678901234567LL))},
+      {"ftCurrency", "'1234567890123,4567'", true, Variant(Currency::FromRaw(12345678901234567LL))},
+      {"ftCurrency", "922337203685478", false, Variant()},
+  };
+  for (const auto& c : cases) {
+    for (bool valueFirst : {false, true}) {
+      const QByteArray dataType = "DataType = " + c.DataType;
+      const QByteArray value = "Value = " + c.Value;
+      const QByteArray text = valueFirst ? ParamForm({value, "Name = 'P'", dataType})
+                                         : ParamForm({dataType, "Name = 'P'", value});
+      SCOPED_TRACE(text.constData());
+      if (c.Fits) {
+        auto holder = ReadHolder(text);
+        const TParam* param = holder->GetParams()->Items(0);
+        EXPECT_EQ(param->GetValue().VarType(), c.Expected.VarType());
+        EXPECT_TRUE(VarSameValue(param->GetValue(), c.Expected)) << param->GetAsString().toStdString();
+        if (c.Expected.VarType() == varCurrency) EXPECT_EQ(param->GetAsCurrency().Raw(), c.Expected.ToCurrency().Raw());
+        continue;
+      }
+      try {
+        ReadHolder(text);
+        FAIL() << "read";
+      } catch (const EReadError& e) {
+        const String message = e.GetMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("line %1").arg(LineOf(text, "Value")))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Holder.Value: "))) << message.toStdString();
+      }
+    }
+  }
+}
+
+// Currency keeps all four decimals through form text, the ends of its range included.
+TEST(ParamsStreaming, CurrencyIsWrittenAndReadExactly) {
+  const struct {
+    std::int64_t Raw;
+    const char* Text;
+  } amounts[] = {
+      {kMaxRaw, "Value = 922337203685477.5807c"},
+      {kMinRaw, "Value = -922337203685477.5808c"},
+      {12345678901234567LL, "Value = 1234567890123.4567c"},
+      {1, "Value = 0.0001c"},
+      {-50000, "Value = -5.0c"},
+  };
+  TParamsHolder holder;
+  holder.SetName(QStringLiteral("Holder"));
+  for (const auto& a : amounts)
+    holder.GetParams()->CreateParam(ftCurrency, QStringLiteral("P"), ptInput)->SetAsCurrency(Currency::FromRaw(a.Raw));
+  const QByteArray written = WriteComponentText(&holder);
+  for (const auto& a : amounts) EXPECT_TRUE(written.contains(a.Text)) << a.Text << " not in:\n" << written.constData();
+  auto read = ReadHolder(written);
+  ASSERT_EQ(read->GetParams()->GetCount(), int(std::size(amounts)));
+  for (int i = 0; i < read->GetParams()->GetCount(); ++i) {
+    EXPECT_EQ(read->GetParams()->Items(i)->GetValue().VarType(), varCurrency) << i;
+    EXPECT_EQ(read->GetParams()->Items(i)->GetAsCurrency().Raw(), amounts[i].Raw) << i;
+  }
+  EXPECT_EQ(WriteComponentText(read.get()), written);
+}
+
+// From code as from a form: a type that cannot hold the value raises and changes nothing.
+TEST(ParamsStreaming, ADataTypeThatDoesNotFitTheValueRaises) {
+  const struct {
+    Variant Value;
+    TFieldType DataType;
+  } cases[] = {
+      {String::fromUtf8("x"), ftInteger},
+      {70000, ftSmallint},
+      {5000000000LL, ftInteger},
+      {1e300, ftCurrency},
+      {String::fromUtf8("no date"), ftDateTime},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value.ToString().toStdString());
+    TParams params;
+    TParam* param = params.CreateParam(ftUnknown, QStringLiteral("P"), ptInput);
+    param->SetValue(c.Value);
+    const TFieldType before = param->GetDataType();
+    EXPECT_THROW(param->SetDataType(c.DataType), Exception);
+    EXPECT_EQ(param->GetDataType(), before);
+    EXPECT_TRUE(VarSameValue(param->GetValue(), c.Value));
+  }
+  TParams params;
+  TParam* param = params.CreateParam(ftUnknown, QStringLiteral("P"), ptInput);
+  param->SetValue(String::fromUtf8("1234567890123,4567"));
+  param->SetDataType(ftCurrency);
+  EXPECT_EQ(param->GetAsCurrency().Raw(), 12345678901234567LL);
 }
 
 #include "ParamsStreamingTest.moc"

@@ -1,6 +1,7 @@
 // The COM port list: system devices in a stable order, merged with "SerialComm.txt".
 #include "serial/ComPorts.h"
 
+#include "FifoTestSupport.h"
 #include "SerialTestSupport.h"
 
 #include <fstream>
@@ -60,6 +61,13 @@ TEST_F(ComPortsTest, SerialCommEntriesAddAndReplaceNames) {
   EXPECT_EQ(FindComPortPath("COM12", Sources), "/dev/pts/3");
   EXPECT_EQ(FindComPortPath("com12", Sources), "") << "port names compare exactly";
   EXPECT_EQ(FindComPortPath("COM7", Sources), "");
+}
+
+// A FIFO where the list of extra ports should be adds none and never stops the listing.
+TEST_F(ComPortsTest, AFifoInPlaceOfTheSerialCommFileAddsNoPorts) {
+  MakeFifo(Sources.SerialCommPath);
+  EXPECT_EQ(ReadBesideFifo(Sources.SerialCommPath, [&] { return Names(); }),
+            (std::vector<std::string>{"COM1=ttyS0", "COM2=ttyS10", "COM3=ttyUSB0", "COM4=ttyUSB1", "COM5=ttyACM0"}));
 }
 
 // An entry that names no device adds no port; it is told apart so that the program can name it.

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 class ADOQueryTest : public ::testing::Test {
@@ -64,6 +67,52 @@ TEST_F(ADOQueryTest, QuotesInParameterValuesAreData) {
     const int expected = std::string(value) == "A'1" ? 3 : (std::string(value) == "B" ? 1 : 0);
     EXPECT_EQ(FQuery.FieldByName(QStringLiteral("n"))->GetAsInteger(), expected) << value;
     FQuery.Close();
+  }
+}
+
+// A computed column has no declared type: whatever 64-bit integer it holds reads whole, and
+// the column's first value does not decide how wide the others may be.
+TEST_F(ADOQueryTest, AComputedIntegerColumnReadsEverySixtyFourBitValue) {
+  const struct {
+    const char* Sql;
+    Variant Param;  // bound to :p when given
+    std::vector<long long> Values;
+  } cases[] = {
+      {"SELECT 5000000000 AS n", Variant(), {5000000000LL}},
+      {"SELECT :p AS n", Variant(5000000000LL), {5000000000LL}},
+      {"SELECT :p AS n", Variant(std::numeric_limits<long long>::min()), {std::numeric_limits<long long>::min()}},
+      {"SELECT sum(v) AS n FROM (SELECT 4000000000 AS v UNION ALL SELECT 5000000000)", Variant(), {9000000000LL}},
+      {"SELECT 9223372036854775807 AS n", Variant(), {std::numeric_limits<long long>::max()}},
+      {"SELECT 7 AS n UNION ALL SELECT 5000000000 UNION ALL SELECT -5000000000", Variant(),
+       {7, 5000000000LL, -5000000000LL}},
+      {"SELECT count(*) AS n FROM Датчик", Variant(), {4}},
+      {"SELECT 1 AS n UNION ALL SELECT 3.0 UNION ALL SELECT '9223372036854775807'", Variant(),
+       {1, 3, std::numeric_limits<long long>::max()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sql);
+    SetSQL({QString::fromUtf8(c.Sql)});
+    if (!c.Param.IsEmpty()) FQuery.GetParameters()->ParamByName(QStringLiteral("p"))->SetValue(c.Param);
+    FQuery.Open();
+    TField* field = FQuery.FieldByName(QStringLiteral("n"));
+    EXPECT_EQ(field->GetDataType(), ftLargeint);
+    std::vector<long long> values;
+    for (FQuery.First(); !FQuery.Eof(); FQuery.Next()) values.push_back(field->GetAsLargeInt());
+    EXPECT_EQ(values, c.Values);
+    FQuery.Close();
+  }
+  // What is no whole number, or lies past 64 bits, is named instead of being cut.
+  for (const char* sql : {"SELECT 1 AS n UNION ALL SELECT 2.5", "SELECT 1 AS n UNION ALL SELECT 1e19",
+                          "SELECT 1 AS n UNION ALL SELECT '9223372036854775808'"}) {
+    SCOPED_TRACE(sql);
+    SetSQL({QString::fromUtf8(sql)});
+    try {
+      FQuery.Open();
+      FAIL() << "opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("-9223372036854775808 .. 9223372036854775807")))
+          << e.GetMessage().toStdString();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "system/Currency.h"
 
 #include "system/Exceptions.h"
+#include "system/Format.h"
 #include "system/Variant.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,91 @@ TEST(CurrencyRange, VariantSumOfAmountsFailsInsteadOfWrapping) {
                          "variant -max - 2 tiny");
   ExpectCurrencyOverflow([&] { return (-(-big - tiny)).ToCurrency(); }, "variant -min");
   EXPECT_EQ((big - tiny).ToCurrency().Raw(), kMaxRaw - 1);
+}
+
+// Amounts are read from text digit by digit: the whole range is exact, and decimals past the
+// fourth round half to even by their digits, not by a double near them.
+TEST(CurrencyRange, TextIsReadDigitByDigit) {
+  const struct {
+    const char* Text;
+    bool Reads;
+    std::int64_t Raw;
+    bool Rounded;
+  } cases[] = {
+      {"922337203685477,5807", true, kMaxRaw, false},
+      {"-922337203685477,5808", true, kMinRaw, false},
+      {"922337203685477,5808", false, 0, false},
+      {"-922337203685477,5809", false, 0, false},
+      {"1234567890123,4567", true, 12345678901234567LL, false},
+      {"+1234567890123,45670000", true, 12345678901234567LL, false},
+      {"9,22337203685477580749e14", true, kMaxRaw, true},
+      {"9,2233720368547758075e14", false, 0, true},
+      {"0,00005", true, 0, true},
+      {"0,00015", true, 2, true},
+      {"-0,00015", true, -2, true},
+      {"0,000050001", true, 1, true},
+      {"0,0000000000000000000000009", true, 0, true},
+      {"00000000000000000000000001,5", true, 15000, false},
+      {"1,5e3", true, 15000000, false},
+      {"12345E-4", true, 12345, false},
+      {"1e-5", true, 0, true},
+      {" 7 ", true, 70000, false},
+      {"7,", true, 70000, false},
+      {",5", true, 5000, false},
+      {"0e999999999", true, 0, false},
+      {"1e999999999", false, 0, false},
+      {"1.5", false, 0, false},
+      {"", false, 0, false},
+      {"-", false, 0, false},
+      {"e5", false, 0, false},
+      {"1e", false, 0, false},
+      {"1e+", false, 0, false},
+      {"--1", false, 0, false},
+      {"1 000", false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const String text = String::fromUtf8(c.Text);
+    Currency value = Currency::FromRaw(-1);
+    bool rounded = !c.Rounded;
+    ASSERT_EQ(TryDecimalToCurr(text, QLatin1Char(','), value, &rounded), c.Reads);
+    Currency viaStr;
+    EXPECT_EQ(TryStrToCurr(text, viaStr), c.Reads);
+    if (!c.Reads) continue;
+    EXPECT_EQ(value.Raw(), c.Raw);
+    EXPECT_EQ(viaStr.Raw(), c.Raw);
+    EXPECT_EQ(rounded, c.Rounded);
+    // A point is the separator of form text.
+    Currency withPoint;
+    String pointText = text;
+    pointText.replace(QLatin1Char(','), QLatin1Char('.'));
+    ASSERT_TRUE(TryDecimalToCurr(pointText, QLatin1Char('.'), withPoint));
+    EXPECT_EQ(withPoint.Raw(), c.Raw);
+  }
+  // And back: every decimal is written, with the separator asked for.
+  EXPECT_EQ(CurrToStr(Currency::FromRaw(kMaxRaw), QLatin1Char('.')), QStringLiteral("922337203685477.5807"));
+  EXPECT_EQ(CurrToStr(Currency::FromRaw(kMinRaw)), QStringLiteral("-922337203685477,5808"));
+  EXPECT_EQ(Variant(String::fromUtf8("1234567890123,4567")).ToCurrency().Raw(), 12345678901234567LL);
+}
+
+// A format pattern is applied to the amount's own digits: all nineteen of them count.
+TEST(CurrencyRange, FormattedFromItsOwnDigits) {
+  const struct {
+    const char* Format;
+    std::int64_t Raw;
+    const char* Expected;
+  } cases[] = {
+      {"0.0000", 12345678901234567LL, "1234567890123,4567"},
+      {"0.0000", kMaxRaw, "922337203685477,5807"},
+      {"0.0000", kMinRaw, "-922337203685477,5808"},
+      {"0.000", kMaxRaw, "922337203685477,581"},
+      {"0", 25000, "3"},
+      {"0", -25000, "-3"},
+      {"0.00;(0.00)", -12345678901234567LL, "(1234567890123,46)"},
+      {"0.00;;'zero'", 49, "zero"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    EXPECT_EQ(FormatCurr(String::fromUtf8(c.Format), Currency::FromRaw(c.Raw)), String::fromUtf8(c.Expected));
+  }
 }

@@ -49,15 +49,24 @@ public:
   String GetDisplayNameText() const { return GetDisplayName(); }
   TPersistent* GetOwner() const override;
   String GetNamePath() const override;
+  /// True while the form reader reads the item's properties.
+  bool GetReading() const { return FReading; }
 
 protected:
   /// Reports a change of this item (AllItems false) or of every item to the collection.
   void Changed(bool allItems);
+  /// Called by the form reader once every property of the item is read: an item whose values
+  /// depend on one another (a value on its type) settles them here, whatever order their lines
+  /// came in. Before it raises for a value that does not fit, it puts the property's name in
+  /// PropName, which the reader's error names.
+  virtual void EndRead(String& propName) { (void)propName; }
 
 private:
   friend class TCollection;
+  friend class TReader;
   TCollection* FCollection = nullptr;
   int FId = 0;
+  bool FReading = false;
 };
 
 class TCollection : public TPersistent {

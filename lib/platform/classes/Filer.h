@@ -29,10 +29,12 @@
 #include <memory>
 #include <vector>
 
+class Exception;
 class TStream;
 class TPersistent;
 class TComponent;
 class TCollection;
+class TCollectionItem;
 class TReader;
 class TWriter;
 
@@ -186,6 +188,13 @@ protected:
   void ReadPropValue(TPersistent* instance, const QMetaProperty& prop);
   bool ReadDefinedProperty(TPersistent* instance, const String& name);
   void ReadSetTo(TPersistent* instance, const QMetaProperty& prop);
+  /// Lets a collection item settle the values that need the whole item; a refusal is reported
+  /// as an error of the property the item names, at the line that property came from.
+  void EndItemRead(TCollectionItem* item, const std::vector<std::pair<String, std::int64_t>>& props);
+  /// Raises the read error of a failed property: the message names the component and the path.
+  /// Called inside the handler of E (an error of this reader is passed on as it is).
+  [[noreturn]] void PropertyError(const TPersistent* instance, const String& path, const Exception& e,
+                                  std::int64_t at);
   void SkipSetBody();
   void SkipBytes(std::int64_t count);
   void ResolveFixups();

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,10 @@ struct TReader::Impl {
   std::vector<TFixup> Fixups;
   int Depth = 0;
   TComponent* Current = nullptr;  // component whose properties are being read
+  // The collection item being read and where each of its properties started, so that a value
+  // the whole item refuses is reported at its own line.
+  const TCollectionItem* Item = nullptr;
+  std::vector<std::pair<String, std::int64_t>>* ItemProps = nullptr;
   // The last error raised, so that a property read can add which property failed.
   String LastMessage;
   std::int64_t LastOffset = -1;
@@ -509,11 +514,37 @@ void TReader::ReadCollection(TCollection* collection) {
     TValueType n = NextValue();
     if (n == vaInt8 || n == vaInt16 || n == vaInt32) ReadInteger();  // item order, not used
     TCollectionItem* item = collection->Add();
-    ReadListBegin();
-    while (!EndOfList()) ReadProperty(item);
-    ReadListEnd();
+    // The item is the last one unless its own properties took it away; then it is not touched.
+    auto stillThere = [&] { return collection->GetCount() > 0 && collection->Items(collection->GetCount() - 1) == item; };
+    std::vector<std::pair<String, std::int64_t>> props;
+    {
+      item->FReading = true;
+      const TCollectionItem* savedItem = std::exchange(FImpl->Item, item);
+      auto* savedProps = std::exchange(FImpl->ItemProps, &props);
+      auto restore = Finally([&] {
+        if (stillThere()) item->FReading = false;
+        FImpl->Item = savedItem;
+        FImpl->ItemProps = savedProps;
+      });
+      ReadListBegin();
+      while (!EndOfList()) ReadProperty(item);
+      ReadListEnd();
+    }
+    if (stillThere()) EndItemRead(item, props);
   }
   ReadListEnd();
+}
+
+void TReader::EndItemRead(TCollectionItem* item, const std::vector<std::pair<String, std::int64_t>>& props) {
+  String propName;
+  try {
+    item->EndRead(propName);
+  } catch (const Exception& e) {
+    std::int64_t at = Position();
+    for (const auto& [name, offset] : props)
+      if (name.compare(propName, Qt::CaseInsensitive) == 0) at = offset;
+    PropertyError(item, propName.isEmpty() ? item->ClassName() : propName, e, at);
+  }
 }
 
 // ---- properties ---------------------------------------------------------------------------
@@ -614,6 +645,7 @@ void TReader::ReadPropValue(TPersistent* instance, const QMetaProperty& prop) {
 void TReader::ReadProperty(TPersistent* instance) {
   const std::int64_t at = Position();
   const String path = ReadStr();
+  if (FImpl->ItemProps != nullptr && FImpl->Item == instance) FImpl->ItemProps->emplace_back(path, at);
   try {
     if (path.isEmpty()) Error(SPropertyNameExpected, at);
     QStringList parts = path.split(QLatin1Char('.'));
@@ -638,17 +670,21 @@ void TReader::ReadProperty(TPersistent* instance) {
     if (ReadDefinedProperty(obj, last)) return;
     Error(Format(SUnknownPropertyName, {last}), at);
   } catch (const Exception& e) {
-    String owner = FImpl->Current != nullptr && !FImpl->Current->GetName().isEmpty() ? FImpl->Current->GetName()
-                                                                                  : instance->ClassName();
-    const String prefix = String::fromUtf8(SErrorReadingPrefix);
-    if (dynamic_cast<const EReadError*>(&e) != nullptr) {
-      // Raised by this reader: keep its position, add the property unless a nested read did.
-      const bool ours = e.GetMessage() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
-      if (!ours || FImpl->LastMessage.startsWith(prefix)) throw;
-      Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + FImpl->LastMessage, FImpl->LastOffset);
-    }
-    Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.GetMessage(), at);
+    PropertyError(instance, path, e, at);
   }
+}
+
+void TReader::PropertyError(const TPersistent* instance, const String& path, const Exception& e, std::int64_t at) {
+  String owner = FImpl->Current != nullptr && !FImpl->Current->GetName().isEmpty() ? FImpl->Current->GetName()
+                                                                                : instance->ClassName();
+  const String prefix = String::fromUtf8(SErrorReadingPrefix);
+  if (dynamic_cast<const EReadError*>(&e) != nullptr) {
+    // Raised by this reader: keep its position, add the property unless a nested read did.
+    const bool ours = e.GetMessage() == PositionText(FImpl->LastOffset) + QStringLiteral(": ") + FImpl->LastMessage;
+    if (!ours || FImpl->LastMessage.startsWith(prefix)) throw;
+    Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + FImpl->LastMessage, FImpl->LastOffset);
+  }
+  Error(prefix + owner + QLatin1Char('.') + path + QStringLiteral(": ") + e.GetMessage(), at);
 }
 
 // ---- components ---------------------------------------------------------------------------

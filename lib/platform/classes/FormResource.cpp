@@ -8,6 +8,7 @@
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/RegularFile.h"
 #include "system/SysConst.h"
 #include "system/ValueLimits.h"
 
@@ -35,6 +36,8 @@ public:
   const String& StringValue() const { return FValue; }
   long long Integer() const { return FInt; }
   double FloatValue() const { return FFloat; }
+  /// The number as written, sign included, without its suffix.
+  const String& NumberText() const { return FNumberText; }
   QChar FloatSuffix() const { return FSuffix; }
 
   bool IsChar(char c) const { return FTok == TTok::Char && FCh == QLatin1Char(c); }
@@ -80,6 +83,7 @@ private:
   String FValue;
   long long FInt = 0;
   double FFloat = 0;
+  String FNumberText;
   QChar FSuffix;
 };
 
@@ -230,6 +234,7 @@ void TParser::ReadNumber() {
     while (Peek().isDigit()) ++FPos;
   }
   String text = FText.mid(start, FPos - start);
+  FNumberText = text;
   FSuffix = QChar();
   QChar s = Peek().toLower();
   if (s == QLatin1Char('s') || s == QLatin1Char('c') || s == QLatin1Char('d')) {
@@ -288,6 +293,15 @@ QByteArray TParser::ReadHexBody() {
 }
 
 // ---- text to binary ---------------------------------------------------------------------
+
+// A plain number whose decimals a double loses but a currency holds exactly (1234567890123.4567,
+// 922337203685477.5807): it is kept as that amount, so that a currency reads it whole.
+bool IsExactAmountOnly(const String& text, double value, Currency& amount) {
+  bool rounded = true;
+  if (!TryDecimalToCurr(text, QLatin1Char('.'), amount, &rounded) || rounded) return false;
+  Currency viaDouble;
+  return !TryFloatToCurr(value, viaDouble) || viaDouble != amount;
+}
 
 class TTextToBinary {
 public:
@@ -432,18 +446,21 @@ void TTextToBinary::ConvertValue(int depth) {
   FP.Error(SExpectedValue);
 }
 
-// A number with its suffix: s single, c currency, d date, none a float.
+// A number with its suffix: s single, c currency, d date, none a float. A currency is read digit
+// by digit: a double does not hold the last decimals of a large amount.
 void TTextToBinary::ConvertFloatValue() {
   const QChar suffix = FP.FloatSuffix();
   const double v = FP.FloatValue();
+  Currency c;
   if (suffix == QLatin1Char('s')) {
     FW.WriteSingle(float(v));
   } else if (suffix == QLatin1Char('c')) {
-    Currency c;
-    if (!TryFloatToCurr(v, c)) FP.Fail(SCurrencyOutOfRange);
+    if (!TryDecimalToCurr(FP.NumberText(), QLatin1Char('.'), c)) FP.Fail(SCurrencyOutOfRange);
     FW.WriteCurrency(c);
   } else if (suffix == QLatin1Char('d')) {
     FW.WriteDate(TDateTime(v));
+  } else if (IsExactAmountOnly(FP.NumberText(), v, c)) {
+    FW.WriteCurrency(c);
   } else {
     FW.WriteFloat(v);
   }
@@ -535,6 +552,7 @@ private:
   void ConvertValue(int indent, int depth, String& lineText);
   static String QuoteString(const String& s);
   static String FloatText(double v);
+  static String CurrencyText(Currency c);
 
   TReader& FR;
   String& FOut;
@@ -553,6 +571,13 @@ String TBinaryToText::FloatText(double v) {
   }
   if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
   return s;
+}
+
+// Every one of the four decimals, as the amount holds them: never through a double.
+String TBinaryToText::CurrencyText(Currency c) {
+  String s = CurrToStr(c, QLatin1Char('.'));
+  if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
+  return s + QLatin1Char('c');
 }
 
 // Printable runs in quotes, control characters as #nnn.
@@ -631,7 +656,7 @@ void TBinaryToText::ConvertValue(int indent, int depth, String& t) {
     case vaExtended:
     case vaDouble: t += FloatText(FR.ReadFloat()); return;
     case vaSingle: t += FloatText(FR.ReadSingle()) + QLatin1Char('s'); return;
-    case vaCurrency: t += FloatText(FR.ReadCurrency().ToDouble()) + QLatin1Char('c'); return;
+    case vaCurrency: t += CurrencyText(FR.ReadCurrency()); return;
     case vaDate: t += FloatText(FR.ReadDate().Value()) + QLatin1Char('d'); return;
     case vaString:
     case vaLString:
@@ -752,22 +777,39 @@ TComponent* ReadComponentText(const QByteArray& text, const String& sourceName, 
   return ReadComponentBinaryWithMap(binary, sourceName, root, owner, std::move(map));
 }
 
-TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner) {
-  auto refuse = [&](const String& reason) { return EFOpenError(Format(SFOpenErrorEx, {fileName, reason})); };
-  auto notRegular = [](const String& kind) { return String::fromUtf8(SReasonNotRegular).arg(kind); };
-  // Only a regular file (or a compiled-in resource) is read: opening a FIFO would wait for a
-  // writer, and a device such as /dev/zero would be read until memory ran out.
-  const String kind = SpecialFileKind(fileName);
-  if (!kind.isEmpty()) throw refuse(notRegular(kind));
+namespace {
+
+// The text of a resource compiled into the program (":/forms/..."), or the reason it has none.
+bool ReadCompiledResource(const String& fileName, QByteArray& text, String& reason) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw refuse(file.errorString());
-  if (file.isSequential()) throw refuse(notRegular(String::fromUtf8(SKindOther)));
-  const String tooLarge = String::fromUtf8(SReasonTooLarge).arg(kMaxResourceFileBytes);
-  if (file.size() > kMaxResourceFileBytes) throw refuse(tooLarge);
-  // One byte past the limit: a file that grew after it was sized is refused as well.
-  const QByteArray text = file.read(kMaxResourceFileBytes + 1);
-  if (text.size() > kMaxResourceFileBytes) throw refuse(tooLarge);
-  return ReadComponentText(text, fileName, root, owner);
+  if (!file.open(QIODevice::ReadOnly)) {
+    reason = file.errorString();
+    return false;
+  }
+  text = file.read(kMaxResourceFileBytes + 1);
+  if (text.size() <= kMaxResourceFileBytes) return true;
+  reason = String::fromUtf8(SReasonTooLarge).arg(kMaxResourceFileBytes);
+  return false;
+}
+
+}  // namespace
+
+TComponent* ReadComponentResFile(const String& fileName, TComponent* root, TComponent* owner) {
+  QByteArray text;
+  String reason;
+  if (fileName.startsWith(QLatin1Char(':'))) {
+    if (!ReadCompiledResource(fileName, text, reason)) throw EFOpenError(Format(SFOpenErrorEx, {fileName, reason}));
+    return ReadComponentText(text, fileName, root, owner);
+  }
+  // Only a regular file is read: a FIFO would wait for a writer, and a device such as /dev/zero
+  // would be read until memory ran out. The file opened is the one looked at, so one swapped in
+  // under the name meanwhile is refused all the same.
+  const TRegularFileRead file = ReadRegularFile(fileName, kMaxResourceFileBytes);
+  if (!file.Read()) {
+    reason = file.TooLarge ? String::fromUtf8(SReasonTooLarge).arg(kMaxResourceFileBytes) : file.Reason;
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, reason}));
+  }
+  return ReadComponentText(file.Bytes, fileName, root, owner);
 }
 
 QByteArray WriteComponentBinary(TComponent* root) {

@@ -6,6 +6,7 @@
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/RegularFile.h"
 #include "system/SysConst.h"
 
 #include <QFile>
@@ -165,11 +166,11 @@ void TMemIniFile::TNameIndex::ShiftFrom(size_t at) {
 
 TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
   if (fileName.isEmpty()) return;
-  QFile file(fileName);
-  if (!file.exists()) return;
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
-  LoadFromBytes(file.readAll());
+  // Never waits on a FIFO or device under the name: only a regular file is read.
+  const TRegularFileRead file = ReadRegularFile(fileName);
+  if (file.Missing) return;
+  if (!file.Read()) throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.Reason}));
+  LoadFromBytes(file.Bytes);
 }
 
 TMemIniFile::~TMemIniFile() = default;

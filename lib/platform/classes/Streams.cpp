@@ -3,6 +3,7 @@
 
 #include "system/Exceptions.h"
 #include "system/Format.h"
+#include "system/RegularFile.h"
 #include "system/SysConst.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 // ---- TStream ----------------------------------------------------------------------------
@@ -172,11 +174,18 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
       throw EFCreateError(Format(SFCreateErrorEx, {fileName, String::fromLocal8Bit(std::strerror(errno))}));
     return;
   }
-  const char* openMode = "rb";
-  if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite) openMode = "r+b";
-  FFile = std::fopen(path.constData(), openMode);
-  if (FFile == nullptr)
-    throw EFOpenError(Format(SFOpenErrorEx, {fileName, String::fromLocal8Bit(std::strerror(errno))}));
+  // An existing file is opened only as a regular file, and without waiting on whatever else
+  // stands under its name (a FIFO would block the open for good).
+  const bool writing = (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
+  TRegularFileRead opened;
+  const int fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
+  if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
+  FFile = ::fdopen(fd, writing ? "r+b" : "rb");
+  if (FFile == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw EFOpenError(Format(SFOpenErrorEx, {fileName, String::fromLocal8Bit(std::strerror(error))}));
+  }
 }
 
 TFileStream::~TFileStream() {
@@ -252,8 +261,7 @@ void TStringStream::WriteString(const String& aString) {
 }
 
 QByteArray ReadFileBytes(const String& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.errorString()}));
-  return file.readAll();
+  const TRegularFileRead file = ReadRegularFile(fileName);
+  if (!file.Read()) throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.Reason}));
+  return file.Bytes;
 }

@@ -10,11 +10,9 @@
 
 #include <mutex>
 
-void RegisterDBClasses() {
+void RegisterParamNames() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterEnumNames<TFieldKind>({"fkData", "fkCalculated", "fkLookup", "fkInternalCalc", "fkAggregate"});
-    RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
     RegisterEnumNames<TFieldType>(
         {"ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency", "ftBCD",
          "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo", "ftGraphic",
@@ -22,6 +20,15 @@ void RegisterDBClasses() {
          "ftLargeint", "ftADT", "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant",
          "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar", "ftWideMemo"});
     RegisterEnumNames<TParamType>({"ptUnknown", "ptInput", "ptOutput", "ptInputOutput", "ptResult"});
+  });
+}
+
+void RegisterDBClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterEnumNames<TFieldKind>({"fkData", "fkCalculated", "fkLookup", "fkInternalCalc", "fkAggregate"});
+    RegisterEnumNames<TAlignment>({"taLeftJustify", "taRightJustify", "taCenter"});
+    RegisterParamNames();
     RegisterEventType<TDataSet*>();
     RegisterEventType<TDataSet*, EDatabaseError&, TDataAction&>();
     RegisterEventType<TDataSet*, bool&>();

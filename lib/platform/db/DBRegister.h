@@ -5,3 +5,7 @@
 /// Registers TDataSource, every field class and the enumerations and event types of their
 /// published properties. Safe to call any number of times; datasets call it when created.
 void RegisterDBClasses();
+
+/// Registers the names of the data types and parameter kinds that parameters show in form text.
+/// Done once when the program starts; safe to call again.
+void RegisterParamNames();

@@ -7,7 +7,15 @@
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
 
+#include <utility>
+
 // ==== TParam ====
+
+namespace {
+// Form text names the parameters' data types and kinds: registered with the parameter class,
+// before any parameter reads its own.
+const bool kGParamNamesRegistered = (RegisterParamNames(), true);
+}  // namespace
 
 TParam::TParam(TCollection* collection) : TCollectionItem(collection) {}
 
@@ -20,15 +28,11 @@ void TParam::Clear() {
 
 void TParam::SetDataType(TFieldType value) {
   if (FDataType == value) return;
-  FDataType = value;
-  if (VarIsClear(FData)) return;
-  TVarType target = FieldTypeToVarType(value);
-  if (target == varEmpty || (target & varArray) != 0) return;
-  try {
+  const TVarType target = FieldTypeToVarType(value);
+  // Converted before anything changes: a value the new type cannot hold raises, never turns Null.
+  if (!VarIsClear(FData) && target != varEmpty && target != varVariant && (target & varArray) == 0)
     FData = VarAsType(FData, target);
-  } catch (const Exception&) {
-    FData = Null();  // a value that does not fit the new type is dropped, not kept mistyped
-  }
+  FDataType = value;
 }
 
 void TParam::SetValue(const Variant& value) {
@@ -38,6 +42,22 @@ void TParam::SetValue(const Variant& value) {
 }
 
 void TParam::SetStreamedValue(const Variant& value) {
+  if (GetReading()) {
+    FStreamedValue = value;
+    FValueStreamed = true;
+    return;
+  }
+  ApplyStreamedValue(value);
+}
+
+void TParam::EndRead(String& propName) {
+  if (!FValueStreamed) return;
+  FValueStreamed = false;
+  propName = QStringLiteral("Value");
+  ApplyStreamedValue(std::exchange(FStreamedValue, Variant()));
+}
+
+void TParam::ApplyStreamedValue(const Variant& value) {
   if (VarIsClear(value)) {
     FData = Null();
     FBound = true;
@@ -104,9 +124,7 @@ bool TParam::IsEqual(const TParam* other) const {
 
 // ==== TParams ====
 
-TParams::TParams(TPersistent* owner) : TCollection(TCollectionItemClass::Of<TParam>(), owner) {
-  RegisterDBClasses();  // the names of the parameters' types and kinds in form text
-}
+TParams::TParams(TPersistent* owner) : TCollection(TCollectionItemClass::Of<TParam>(), owner) {}
 
 TParam* TParams::CreateParam(TFieldType fldType, const String& paramName, TParamType paramType) {
   auto* param = AddParameter();

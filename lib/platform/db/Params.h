@@ -39,7 +39,8 @@ public:
   void SetName(const String& value) { FName = value; }
   String GetDisplayName() const override { return FName.isEmpty() ? TCollectionItem::GetDisplayName() : FName; }
   TFieldType GetDataType() const { return FDataType; }
-  /// Changing the type converts the value held (dropping it when it does not convert).
+  /// Changing the type converts the value held; a value the type cannot hold raises and leaves
+  /// the parameter as it was.
   void SetDataType(TFieldType value);
   TParamType GetParamType() const { return FParamType; }
   void SetParamType(TParamType value) { FParamType = value; }
@@ -60,6 +61,8 @@ public:
   void SetValue(const Variant& value);
   /// The value as a form holds it: converted to DataType when that is known (a date written
   /// as a number reads back as a date; a value that does not convert raises), nil as Null.
+  /// While the form reader reads the parameter, the value waits for the whole parameter, so
+  /// that the order of the lines does not matter.
   void SetStreamedValue(const Variant& value);
   /// A value is written once one was assigned, Null included.
   Q_INVOKABLE bool IsValueStored() const { return FBound; }
@@ -90,11 +93,17 @@ public:
   void Assign(TPersistent* source) override;
   bool IsEqual(const TParam* other) const;
 
+protected:
+  void EndRead(String& propName) override;
+
 private:
   void SetTyped(TFieldType type, const Variant& value);
+  void ApplyStreamedValue(const Variant& value);
 
   String FName;
   Variant FData;
+  Variant FStreamedValue;  // read from a form, waiting for the rest of the parameter
+  bool FValueStreamed = false;
   TFieldType FDataType = ftUnknown;
   TParamType FParamType = ptUnknown;
   int FSize = 0;

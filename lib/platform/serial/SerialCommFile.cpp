@@ -3,9 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,9 +46,32 @@ bool SplitEntry(const std::string& line, std::string& key, std::string& value) {
   return !key.empty();
 }
 
+// The file's text, read only from a regular file and without waiting on whatever else stands
+// under the name: a FIFO there would block the open for good.
+std::string ReadRegularText(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return {};
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0)
+        break;
+      text.append(buffer, size_t(n));
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path);
+  std::istringstream in(ReadRegularText(path));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r')

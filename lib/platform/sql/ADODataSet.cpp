@@ -159,7 +159,7 @@ Variant ValueFromBuffer(TField* field, const void* buffer, bool nativeFormat) {
     case ftFloat:
     case ftCurrency: { double v; std::memcpy(&v, buffer, sizeof v); return Variant(v); }
     case ftBCD:
-    case ftFMTBcd: { Currency v; std::memcpy(&v, buffer, sizeof v); return Variant(v.ToDouble()); }
+    case ftFMTBcd: { Currency v; std::memcpy(&v, buffer, sizeof v); return Variant(v); }
     case ftDate:
     case ftTime:
     case ftDateTime:

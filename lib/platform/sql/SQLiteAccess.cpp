@@ -242,6 +242,21 @@ Variant TSqlStatement::Column(int index, TFieldType type) const {
   }
 }
 
+namespace {
+
+// The integer a text spells with digits alone (a sign before them at most), all 64 bits of it;
+// whole tells whether it is one. Anything else in the text, a zero byte too, makes it none.
+qint64 WholeNumberOf(const String& text, bool& whole) {
+  whole = false;
+  const qsizetype start = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
+  if (text.size() == start) return 0;
+  for (qsizetype i = start; i < text.size(); ++i)
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) return 0;
+  return text.toLongLong(&whole);
+}
+
+}  // namespace
+
 String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
   qint64 low = 0;
   qint64 high = 0;
@@ -256,21 +271,27 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
     case ftAutoInc:
       low = INT32_MIN, high = INT32_MAX;
       break;
+    case ftLargeint:
+      low = INT64_MIN, high = INT64_MAX;
+      break;
     default:
       return String();
   }
   const int stored = sqlite3_column_type(FStmt, index);
   if (stored == SQLITE_NULL) return String();
   bool fits = true;
-  if (stored == SQLITE_INTEGER) {
-    const qint64 value = sqlite3_column_int64(FStmt, index);
+  bool whole = false;
+  const qint64 integer = stored == SQLITE_TEXT ? WholeNumberOf(ColumnText(index).trimmed(), whole) : 0;
+  if (stored == SQLITE_INTEGER || whole) {
+    const qint64 value = stored == SQLITE_INTEGER ? sqlite3_column_int64(FStmt, index) : integer;
     fits = value >= low && value <= high;
   } else {
-    // A real or a text in an integer column: it fits when it is a whole number in range.
+    // A real or a text in an integer column: it fits when it is a whole number in range (below
+    // high + 1, which a double holds exactly even where high itself it does not).
     bool number = stored == SQLITE_FLOAT;
     double value = sqlite3_column_double(FStmt, index);
     if (stored == SQLITE_TEXT) value = ColumnText(index).trimmed().toDouble(&number);
-    fits = number && std::floor(value) == value && value >= double(low) && value <= double(high);
+    fits = number && std::floor(value) == value && value >= double(low) && value < double(high) + 1.0;
   }
   return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
 }
@@ -310,9 +331,10 @@ TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
     }
   }
   if (info.DataType != ftUnknown) return info;
-  // An expression: its value decides.
+  // An expression: its value decides. SQLite's integers are 64-bit (a sum, a product, a bound
+  // Int64), so an integer expression is read whole, whatever the first row's value.
   switch (sqlite3_column_type(FStmt, index)) {
-    case SQLITE_INTEGER: info.DataType = ftInteger; break;
+    case SQLITE_INTEGER: info.DataType = ftLargeint; break;
     case SQLITE_FLOAT: info.DataType = ftFloat; break;
     case SQLITE_BLOB: info.DataType = ftBlob; break;
     default: info.DataType = ftWideString; info.Size = 255; break;

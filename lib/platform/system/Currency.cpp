@@ -4,7 +4,9 @@
 #include "system/Exceptions.h"
 #include "system/Format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -73,7 +75,9 @@ Currency operator/(Currency a, Currency b) {
   return Currency::FromRaw(CheckedRaw(DivRoundHalfEven(__int128(a.FRaw) * Currency::kScale, b.FRaw)));
 }
 
-String CurrToStr(Currency value) {
+String CurrToStr(Currency value) { return CurrToStr(value, FormatSettings().DecimalSeparator); }
+
+String CurrToStr(Currency value, QChar decimalSeparator) {
   const std::int64_t raw = value.Raw();
   const unsigned long long magnitude = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
   String text = String::number(magnitude / Currency::kScale);
@@ -81,15 +85,96 @@ String CurrToStr(Currency value) {
   if (fraction != 0) {
     String digits = String::number(fraction).rightJustified(4, QLatin1Char('0'));
     while (digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-    text += FormatSettings().DecimalSeparator + digits;
+    text += decimalSeparator + digits;
   }
   return raw < 0 ? QLatin1Char('-') + text : text;
 }
 
+namespace {
+
+// A number as its significant digits and the power of ten they are scaled by.
+struct TDecimalNumber {
+  bool Negative = false;
+  std::string Digits;  // without leading zeros
+  long long Exponent = 0;
+};
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// [sign]digits[separator digits][e[sign]digits], at least one digit before the exponent.
+bool ParseDecimal(QStringView text, QChar separator, TDecimalNumber& number) {
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) number.Negative = text[i++] == QLatin1Char('-');
+  bool digits = false;
+  auto take = [&](bool fraction) {
+    for (; i < n && IsDigit(text[i]); ++i) {
+      digits = true;
+      if (!number.Digits.empty() || text[i] != QLatin1Char('0')) number.Digits += char(text[i].unicode());
+      if (fraction) --number.Exponent;
+    }
+  };
+  take(false);
+  if (i < n && text[i] == separator) {
+    ++i;
+    take(true);
+  }
+  if (!digits) return false;
+  if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) negative = text[i++] == QLatin1Char('-');
+    if (i >= n || !IsDigit(text[i])) return false;
+    long long exponent = 0;
+    // Past a million the number is zero or out of range whatever the digits say.
+    for (; i < n && IsDigit(text[i]); ++i) exponent = std::min(exponent * 10 + (text[i].unicode() - '0'), 1000000LL);
+    number.Exponent += negative ? -exponent : exponent;
+  }
+  return i == n;
+}
+
+// The number in ten-thousandths, rounded half to even; false when out of range.
+bool DecimalToRaw(const TDecimalNumber& number, std::int64_t& raw, bool& rounded) {
+  rounded = false;
+  raw = 0;
+  if (number.Digits.empty()) return true;  // zero, whatever its exponent
+  const long long length = static_cast<long long>(number.Digits.size());
+  const long long shift = number.Exponent + 4;  // the amount is Digits * 10^shift ten-thousandths
+  const long long whole = std::clamp(length + shift, 0LL, length);  // digits before the point
+  const long long zeros = std::max(shift, 0LL);
+  if (whole + zeros > 19) return false;
+  __int128 value = 0;
+  for (long long k = 0; k < whole; ++k) value = value * 10 + (number.Digits[size_t(k)] - '0');
+  for (long long k = 0; k < zeros; ++k) value *= 10;
+  // The digits past the fourth decimal round it; when zeros stand before them they are less than half.
+  rounded = whole < length && length + shift < 0;
+  if (whole < length && length + shift == whole) {
+    const char first = number.Digits[size_t(whole)];
+    const bool tail = number.Digits.find_first_not_of('0', size_t(whole) + 1) != std::string::npos;
+    rounded = first != '0' || tail;
+    if (first > '5' || (first == '5' && (tail || value % 2 != 0))) ++value;
+  }
+  if (number.Negative) value = -value;
+  if (value > INT64_MAX || value < INT64_MIN) return false;
+  raw = static_cast<std::int64_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool TryDecimalToCurr(QStringView text, QChar decimalSeparator, Currency& value, bool* rounded) {
+  TDecimalNumber number;
+  if (!ParseDecimal(text.trimmed(), decimalSeparator, number)) return false;
+  std::int64_t raw = 0;
+  bool cut = false;
+  if (!DecimalToRaw(number, raw, cut)) return false;
+  value = Currency::FromRaw(raw);
+  if (rounded != nullptr) *rounded = cut;
+  return true;
+}
+
 bool TryStrToCurr(const String& text, Currency& value) {
-  double d = 0;
-  if (!TryStrToFloat(text, d)) return false;
-  return TryFloatToCurr(d, value);
+  return TryDecimalToCurr(text, FormatSettings().DecimalSeparator, value);
 }
 
 Currency StrToCurr(const String& text) {

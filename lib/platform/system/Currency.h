@@ -75,9 +75,16 @@ private:
 
 /// Shortest text with the decimal comma: 1,5 / -0,0001 / 12.
 String CurrToStr(Currency value);
+/// The same exact text with the given separator (a form resource writes a point).
+String CurrToStr(Currency value, QChar decimalSeparator);
 /// Reads an amount with the decimal comma; raises EConvertError "'%s' is not a valid floating point value".
 Currency StrToCurr(const String& text);
 bool TryStrToCurr(const String& text, Currency& value);
+/// Reads [sign]digits[separator digits][e[sign]digits] digit by digit, never through a double, so
+/// that every amount of the range reads exactly; more decimals round half to even. False for
+/// other text or an amount out of range. Blanks around the number are let pass. Rounded, when
+/// given, tells whether decimals past the fourth were dropped.
+bool TryDecimalToCurr(QStringView text, QChar decimalSeparator, Currency& value, bool* rounded = nullptr);
 Currency StrToCurrDef(const String& text, Currency defaultValue);
 Currency FloatToCurr(double value);
 bool TryFloatToCurr(double value, Currency& result);

@@ -3,13 +3,15 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 String FileReadError(const String& fileName) {
-  std::FILE* file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
-  if (file != nullptr) {
-    std::fclose(file);
+  // Opened without blocking: a FIFO put under the name must not stop the program here.
+  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    ::close(fd);
     return String();
   }
   const int error = errno;

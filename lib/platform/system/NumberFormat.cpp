@@ -42,44 +42,22 @@ const TFormatSettings& FormatSettings() {
 
 // ---- decimal digits ----
 
-TFloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
-  TFloatDecimal r;
-  r.Negative = std::signbit(value);
-  if (std::isnan(value)) {
-    r.Nan = true;
-    r.Negative = false;
-    return r;
-  }
-  if (std::isinf(value)) {
-    r.Infinite = true;
-    return r;
-  }
-  if (value == 0) {
-    r.Negative = false;
-    return r;
-  }
-  // 18 significant digits, correctly rounded, whatever the process locale says about the
-  // decimal point: "d.ddddddddddddddddde[+-]xx".
-  char buf[40];
-  const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17);
-  *written.ptr = '\0';
-  std::string digits;
-  digits += buf[0];
-  digits.append(buf + 2, 17);
-  const int exp10 = std::atoi(buf + 20);
-  int exponent = exp10 + 1;
+namespace {
 
-  if (precision > 18) precision = 18;
-  if (precision < 1) precision = 1;
+// Rounds the expansion 0.d1d2... * 10^exponent half away from zero to at most `precision`
+// significant digits and at most `decimals` digits after the point.
+TFloatDecimal RoundDigits(bool negative, const std::string& digits, int exponent, int precision, int decimals) {
+  TFloatDecimal r;
+  r.Negative = negative;
   long long keep = precision;
   if (decimals < 10000 && exponent + decimals < keep) keep = exponent + decimals;
   if (keep < 0) {
     r.Negative = false;
     return r;
   }
-  std::string kept = digits.substr(0, size_t(keep));
-  if (keep < 18 && digits[size_t(keep)] >= '5') {
-    // Round half away from zero on the 18-digit expansion.
+  std::string kept = digits.substr(0, std::min(size_t(keep), digits.size()));
+  if (size_t(keep) < digits.size() && digits[size_t(keep)] >= '5') {
+    // Round half away from zero on the expansion.
     int i = int(kept.size()) - 1;
     while (i >= 0 && kept[size_t(i)] == '9') {
       kept[size_t(i)] = '0';
@@ -100,6 +78,41 @@ TFloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
   r.Digits = kept;
   r.Exponent = exponent;
   return r;
+}
+
+}  // namespace
+
+TFloatDecimal ToFloatDecimal(double value, int precision, int decimals) {
+  TFloatDecimal r;
+  if (std::isnan(value)) {
+    r.Nan = true;
+    return r;
+  }
+  if (std::isinf(value)) {
+    r.Negative = std::signbit(value);
+    r.Infinite = true;
+    return r;
+  }
+  if (value == 0) return r;
+  // 18 significant digits, correctly rounded, whatever the process locale says about the
+  // decimal point: "d.ddddddddddddddddde[+-]xx".
+  char buf[40];
+  const auto written = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 17);
+  *written.ptr = '\0';
+  std::string digits;
+  digits += buf[0];
+  digits.append(buf + 2, 17);
+  const int exp10 = std::atoi(buf + 20);
+  return RoundDigits(std::signbit(value), digits, exp10 + 1, std::clamp(precision, 1, 18), decimals);
+}
+
+TFloatDecimal CurrencyToDecimal(Currency value, int precision, int decimals) {
+  const std::int64_t raw = value.Raw();
+  const unsigned long long magnitude = raw < 0 ? 0ULL - static_cast<unsigned long long>(raw) : static_cast<unsigned long long>(raw);
+  if (magnitude == 0) return TFloatDecimal();
+  const std::string digits = std::to_string(magnitude);
+  // Every one of its up to 19 digits counts: none is lost to a double's 17.
+  return RoundDigits(raw < 0, digits, int(digits.size()) - 4, std::clamp(precision, 1, 19), decimals);
 }
 
 namespace {
@@ -539,7 +552,11 @@ const TParsedFormat& ParsedFormat(const String& format) {
   return kept[at];
 }
 
-String FormatDecimalFloat(const String& format, double value) {
+// Value formatted by Format; DigitsOf(precision, decimals) gives its decimal expansion, so that
+// a currency is formatted from its own digits. Where the format gives no pattern, the general
+// float text of Value stands.
+template <class DigitsOf>
+String FormatDecimal(const String& format, double value, DigitsOf&& digitsOf) {
   if (std::isnan(value) || std::isinf(value)) return FloatToStr(value);
   const TParsedFormat& parsed = ParsedFormat(format);
   const QStringList& sections = parsed.Sections;
@@ -548,8 +565,8 @@ String FormatDecimalFloat(const String& format, double value) {
   const String section = sections[index];
   if (format.isEmpty() && index == 0 && Trim(section).isEmpty()) return FloatToStr(value);
   const TSectionLayout& l = parsed.Layouts[size_t(index)];
-  const int precision = l.Scientific ? std::max(1, l.IntPlaces + l.FracPlaces) : 18;
-  const TFloatDecimal d = ToFloatDecimal(value, precision, l.Scientific ? (1 << 20) : l.FracPlaces);
+  const int precision = l.Scientific ? std::max(1, l.IntPlaces + l.FracPlaces) : 19;
+  const TFloatDecimal d = digitsOf(precision, l.Scientific ? (1 << 20) : l.FracPlaces);
   if (!l.Scientific && d.Exponent > 18) return FloatToStr(value);
   // A value that rounds to zero takes the zero section when there is one.
   if (d.Digits.empty() && sections.size() > 2 && !sections[2].isEmpty()) {
@@ -563,9 +580,14 @@ String FormatDecimalFloat(const String& format, double value) {
 
 }  // namespace
 
-String FormatFloat(const String& format, double value) { return FormatDecimalFloat(format, value); }
+String FormatFloat(const String& format, double value) {
+  return FormatDecimal(format, value, [&](int precision, int decimals) { return ToFloatDecimal(value, precision, decimals); });
+}
 
-String FormatCurr(const String& format, Currency value) { return FormatDecimalFloat(format, value.ToDouble()); }
+String FormatCurr(const String& format, Currency value) {
+  return FormatDecimal(format, value.ToDouble(),
+                       [&](int precision, int decimals) { return CurrencyToDecimal(value, precision, decimals); });
+}
 
 // ---- reading ----
 

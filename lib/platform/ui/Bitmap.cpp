@@ -2,6 +2,7 @@
 // streams and the program's bitmap resources.
 #include "classes/Streams.h"
 #include "system/Exceptions.h"
+#include "system/RegularFile.h"
 #include "ui/Graphics.h"
 
 #include <QBuffer>
@@ -145,9 +146,10 @@ void TBitmap::LoadFromBytes(const QByteArray& data) {
 }
 
 void TBitmap::LoadFromFile(const String& fileName) {
-  QFile f(fileName);
-  if (!f.open(QIODevice::ReadOnly)) throw EFOpenError(String::fromUtf8(SPictureOpenError).arg(fileName, f.errorString()));
-  LoadFromBytes(f.readAll());
+  // Only a regular file, opened without waiting on a FIFO or device under the name.
+  const TRegularFileRead file = ReadRegularFile(fileName);
+  if (!file.Read()) throw EFOpenError(String::fromUtf8(SPictureOpenError).arg(fileName, file.Reason));
+  LoadFromBytes(file.Bytes);
 }
 
 void TBitmap::LoadFromStream(TStream* stream) {
