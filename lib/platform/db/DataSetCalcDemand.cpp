@@ -66,7 +66,17 @@ void TDataSet::CalcDemandedField(TField* field) {
         return;
       frame->Done[size_t(index)] = 1;
       const int horizon = std::exchange(frame->Horizon, index);
-      auto restore = Finally([&] { frame->Horizon = horizon; });
+      auto restore = Finally([&] {
+        frame->Horizon = horizon;
+        FCalcFrame = frame;
+      });
+      // Its keys first, while reads of this record still calculate them. The lookup then reads
+      // another record, whose values a dataset may hand out while this one's calculation goes
+      // on: those reads must not calculate values of this record.
+      const TDataSet* lookupDataSet = field->GetLookupDataSet();
+      if (!lookupDataSet || !lookupDataSet->GetActive() || field->GetKeyFields().isEmpty()) return;
+      (void)GetFieldValue(field->GetKeyFields());
+      FCalcFrame = nullptr;
       field->CalcLookupValue();
       return;
     }
