@@ -152,5 +152,6 @@ TEST(SelfLookupDemand, TheHandlerRunsForACalculatedResultAndSeesTheLookupsItRead
   THandlerFields fields;
   fields.Add(data, "Parent", "ID");
   data.Open();
-  ExpectHandlerRunsOnlyWhereNeeded(data, fields, "ID", kRows);
+  ExpectHandlerRunsOnlyWhereNeeded(data, fields, kRows);
+  ExpectLookupCalculatesOnlyItsResult(data, fields, "ID");
 }

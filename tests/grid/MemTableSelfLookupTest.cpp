@@ -160,5 +160,6 @@ TEST(MemTableSelfLookupDemand, TheHandlerRunsForACalculatedResultAndSeesTheLooku
   fields.Add(table, "ParentKey", "Key");
   table.CreateDataSet();
   FillLine(table, kRows);
-  ExpectHandlerRunsOnlyWhereNeeded(table, fields, "Key", kRows);
+  ExpectHandlerRunsOnlyWhereNeeded(table, fields, kRows);
+  ExpectLookupCalculatesOnlyItsResult(table, fields, "Key");
 }

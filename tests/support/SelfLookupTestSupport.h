@@ -116,14 +116,14 @@ struct THandlerFields {
   }
 };
 
+/// Row R's Label: its name and its parent's (none at the root).
+inline String LineRowLabel(int row) { return LineRowName(row) + " < " + (row > 1 ? LineRowName(row - 1) : String()); }
+
 /// Data's rows 1..N stand in one line (see ExpectChainReadsOnlyWhatItNeeds) with the fields F.
 /// A row read for a lookup's result runs the handler only when the result is calculated, and the
-/// handler then sees the lookup values it reads; a lookup of a data field calculates nothing.
+/// handler then sees the lookup values it reads.
 template <class TData>
-void ExpectHandlerRunsOnlyWhereNeeded(TLookupCounting<TData>& data, THandlerFields& f, const char* keyField,
-                                      int rows) {
-  // Row 1's Label reads ParentName, Null at the root.
-  auto label = [](int row) { return LineRowName(row) + " < " + (row > 1 ? LineRowName(row - 1) : String()); };
+void ExpectHandlerRunsOnlyWhereNeeded(TLookupCounting<TData>& data, THandlerFields& f, int rows) {
   data.First();
   for (int row = 1; row <= rows; ++row) {
     if (row > 1) {
@@ -134,9 +134,15 @@ void ExpectHandlerRunsOnlyWhereNeeded(TLookupCounting<TData>& data, THandlerFiel
       EXPECT_EQ(f.HandlerCalls - calls, 2) << "row " << row;
       EXPECT_EQ(data.Lookups - lookups, row > 2 ? 3 : 2) << "row " << row;
     }
-    EXPECT_EQ(f.Label->GetAsString(), label(row)) << "row " << row;
-    EXPECT_EQ(f.ParentLabel->GetAsString(), row > 1 ? label(row - 1) : String()) << "row " << row;
+    EXPECT_EQ(f.Label->GetAsString(), LineRowLabel(row)) << "row " << row;
+    EXPECT_EQ(f.ParentLabel->GetAsString(), row > 1 ? LineRowLabel(row - 1) : String()) << "row " << row;
   }
+}
+
+/// The dataset's own Lookup of row 3 by KeyField: a data field calculates nothing, a calculated
+/// one runs the handler once, which reads the lookup value it needs.
+template <class TData>
+void ExpectLookupCalculatesOnlyItsResult(TLookupCounting<TData>& data, THandlerFields& f, const char* keyField) {
   const String key = QString::fromLatin1(keyField);
   int calls = f.HandlerCalls, lookups = data.Lookups;
   EXPECT_EQ(data.Lookup(key, 3, QStringLiteral("Name")).ToString(), LineRowName(3));
@@ -144,7 +150,7 @@ void ExpectHandlerRunsOnlyWhereNeeded(TLookupCounting<TData>& data, THandlerFiel
   EXPECT_EQ(data.Lookups - lookups, 1);
   calls = f.HandlerCalls;
   lookups = data.Lookups;
-  EXPECT_EQ(data.Lookup(key, 3, QStringLiteral("Label")).ToString(), label(3));
+  EXPECT_EQ(data.Lookup(key, 3, QStringLiteral("Label")).ToString(), LineRowLabel(3));
   EXPECT_EQ(f.HandlerCalls - calls, 1);
   EXPECT_EQ(data.Lookups - lookups, 2) << "the Lookup, and the ParentName the handler reads";
 }
