@@ -39,6 +39,7 @@
 // we are faster or smaller), after the same at 10,000 records as "ratio NAME_10000".
 //
 // Usage: bench-memtable [records [runs]]   (default 1000000 records, 3 runs)
+#include "BenchTexts.h"
 #include "grid/memtable/MemTableEh.h"
 #include "sql/SqliteCollation.h"
 
@@ -63,7 +64,6 @@
 namespace {
 
 constexpr int kLookups = 10000;
-constexpr int kTextSize = 40;
 // The records of the small size against which the growth of each per-record cost is taken.
 constexpr int kSmallSize = 10000;
 
@@ -106,41 +106,6 @@ struct TRow {
   std::string Utf8;  // the bytes SQLite keeps, for checking its byte order and for messages
   double Date;
 };
-
-// A word of 2 to 9 letters from one alphabet, in lower case, Capitalised or UPPER case.
-String MakeWord(std::mt19937& rng, bool cyrillic) {
-  static const String kCyrillic = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-  static const String kLatin = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
-  const String& alphabet = cyrillic ? kCyrillic : kLatin;
-  const int length = std::uniform_int_distribution<int>(2, 9)(rng);
-  const int casing = std::uniform_int_distribution<int>(0, 9)(rng);  // 0-4 lower, 5-8 Capital, 9 UPPER
-  String word;
-  for (int i = 0; i < length; i++) {
-    QChar c = alphabet[std::uniform_int_distribution<int>(0, static_cast<int>(alphabet.size()) - 1)(rng)];
-    if (casing == 9 || (casing >= 5 && i == 0))
-      c = c.toUpper();
-    word += c;
-  }
-  return word;
-}
-
-// Two to five words, mostly Russian, some Latin, some numbers, at most kTextSize characters.
-String MakeText(std::mt19937& rng) {
-  const int words = std::uniform_int_distribution<int>(2, 5)(rng);
-  String text;
-  for (int i = 0; i < words; i++) {
-    const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
-    String word = kind < 6   ? MakeWord(rng, true)
-                  : kind < 8 ? MakeWord(rng, false)
-                             : String::number(std::uniform_int_distribution<int>(0, 9999)(rng));
-    if (!text.isEmpty())
-      word.prepend(QLatin1Char(' '));
-    if (text.size() + word.size() > kTextSize)
-      break;
-    text += word;
-  }
-  return text;
-}
 
 std::vector<TRow> MakeRows(int n) {
   std::mt19937 rng(12345);

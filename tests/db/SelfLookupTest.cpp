@@ -120,3 +120,38 @@ TEST(SelfLookup, AnEditedRowFollowsItsNewParent) {
   EXPECT_EQ(t.ID->GetAsInteger(), 4);
   EXPECT_EQ(t.Row(), kExpected.at(4));
 }
+
+namespace {
+
+// Rows 1..Rows in one line: row R's parent is row R-1.
+void FillLine(TVectorDataSet& data, int rows) {
+  data.AddColumn(QStringLiteral("ID"), ftInteger);
+  data.AddColumn(QStringLiteral("Parent"), ftInteger);
+  data.AddColumn(QStringLiteral("Name"), ftString, 20);
+  for (int row = 1; row <= rows; ++row) data.AddRow({row, row > 1 ? Variant(row - 1) : Null(), LineRowName(row)});
+  AddTestField(data, new TIntegerField(nullptr), "ID");
+  AddTestField(data, new TIntegerField(nullptr), "Parent");
+  AddTestField(data, new TStringField(nullptr), "Name")->SetSize(20);
+}
+
+}  // namespace
+
+TEST(SelfLookupDemand, AChainOfLookupFieldsReadsEachAncestorOnceAField) {
+  constexpr int kRows = 10;
+  TLookupCounting<TVectorDataSet> data;
+  FillLine(data, kRows);
+  const std::vector<TField*> chain = AddAncestorChain(data, 7, "Parent", "ID", "Name");
+  data.Open();
+  ExpectChainReadsOnlyWhatItNeeds(data, chain, kRows);
+}
+
+TEST(SelfLookupDemand, TheHandlerRunsForACalculatedResultAndSeesTheLookupsItReads) {
+  constexpr int kRows = 4;
+  TLookupCounting<TVectorDataSet> data;
+  FillLine(data, kRows);
+  THandlerFields fields;
+  fields.Add(data, "Parent", "ID");
+  data.Open();
+  ExpectHandlerRunsOnlyWhereNeeded(data, fields, kRows);
+  ExpectLookupCalculatesOnlyItsResult(data, fields, "ID");
+}

@@ -123,3 +123,43 @@ TEST(MemTableSelfLookup, LookupAndLocateReadTheLookedUpValues) {
   EXPECT_TRUE(t.Table.Locate(QStringLiteral("Label"), U("Станция < Корень"), {}));
   EXPECT_EQ(t.Key->GetAsInteger(), 2);
 }
+
+namespace {
+
+// The data fields of a table whose rows 1..Rows stand in one line (row R's parent is row R-1);
+// FillLine appends the rows once the table is made.
+void AddLineFields(TMemTableEh& table) {
+  AddTestField(table, new TIntegerField(nullptr), "Key");
+  AddTestField(table, new TIntegerField(nullptr), "ParentKey");
+  AddTestField(table, new TStringField(nullptr), "Name")->SetSize(20);
+}
+
+void FillLine(TMemTableEh& table, int rows) {
+  for (int row = 1; row <= rows; ++row)
+    table.AppendRecord({row, row > 1 ? Variant(row - 1) : Null(), LineRowName(row)});
+}
+
+}  // namespace
+
+TEST(MemTableSelfLookupDemand, AChainOfLookupFieldsReadsEachAncestorOnceAField) {
+  constexpr int kRows = 10;
+  TLookupCounting<TMemTableEh> table(nullptr);
+  AddLineFields(table);
+  const std::vector<TField*> chain = AddAncestorChain(table, 7, "ParentKey", "Key", "Name");
+  table.CreateDataSet();
+  FillLine(table, kRows);
+  table.Lookups = 0;
+  ExpectChainReadsOnlyWhatItNeeds(table, chain, kRows);
+}
+
+TEST(MemTableSelfLookupDemand, TheHandlerRunsForACalculatedResultAndSeesTheLookupsItReads) {
+  constexpr int kRows = 4;
+  TLookupCounting<TMemTableEh> table(nullptr);
+  AddLineFields(table);
+  THandlerFields fields;
+  fields.Add(table, "ParentKey", "Key");
+  table.CreateDataSet();
+  FillLine(table, kRows);
+  ExpectHandlerRunsOnlyWhereNeeded(table, fields, kRows);
+  ExpectLookupCalculatesOnlyItsResult(table, fields, "Key");
+}

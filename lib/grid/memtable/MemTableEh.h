@@ -434,6 +434,8 @@ private:
   void RefreshView();
   bool RowMatches(TMemoryRecordEh* rec, const QList<TField*>& fields, const Variant& keyValues,
                   TLocateOptions options);
+  /// A calculated or lookup field's value in view row Row (unassigned for no row).
+  Variant CalcFieldValue(TField* field, int row);
   Variant FieldValueToVarValue(TField* field, const void* buffer) const;
   void VarValueToFieldValue(TField* field, const Variant& value, void* buffer) const;
   // The buffer a field write goes to; raises outside the writable states.

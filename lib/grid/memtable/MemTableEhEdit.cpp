@@ -405,20 +405,8 @@ int TCustomMemTableEh::CompareRecords(TMemoryRecordEh* rec1, TMemoryRecordEh* re
       r = CompareSortValuesEh(rec1->Value(f->GetFieldNo() - 1), rec2->Value(f->GetFieldNo() - 1));
     } else {
       // Calculated and lookup values exist only in buffers: read them row by row.
-      const int row1 = FRecordsView->IndexOf(rec1);
-      const int row2 = FRecordsView->IndexOf(rec2);
-      Variant v1, v2;
-      if (row1 >= 0) {
-        InstantReadEnter(row1);
-        v1 = f->GetAsVariant();
-        InstantReadLeave();
-      }
-      if (row2 >= 0) {
-        InstantReadEnter(row2);
-        v2 = f->GetAsVariant();
-        InstantReadLeave();
-      }
-      r = CompareSortValuesEh(v1, v2);
+      r = CompareSortValuesEh(CalcFieldValue(f, FRecordsView->IndexOf(rec1)),
+                              CalcFieldValue(f, FRecordsView->IndexOf(rec2)));
     }
     if (item->Desc)
       r = -r;
@@ -436,20 +424,28 @@ int TCustomMemTableEh::CompareTreeNodes(TBaseTreeNodeEh* node1, TBaseTreeNodeEh*
 // ---------------------------------------------------------------------------------------------
 // Search
 
+Variant TCustomMemTableEh::CalcFieldValue(TField* field, int row) {
+  if (row < 0)
+    return Variant();
+  {
+    // The row calculates this value and what it reads, not the others.
+    const TCalcDemandScope demand(this, {field});
+    InstantReadEnter(row);
+  }
+  auto leave = Finally([this] { InstantReadLeave(); });
+  return field->GetAsVariant();
+}
+
 bool TCustomMemTableEh::RowMatches(TMemoryRecordEh* rec, const QList<TField*>& keyFields, const Variant& keyValues,
                                    TLocateOptions options) {
   for (int i = 0; i < keyFields.size(); i++) {
     TField* f = keyFields[i];
     const Variant key = keyFields.size() == 1 ? keyValues : keyValues.GetElement(keyValues.LowBound(1) + i);
     Variant value;
-    if (f->GetFieldNo() > 0) {
+    if (f->GetFieldNo() > 0)
       value = rec->Value(f->GetFieldNo() - 1);
-    } else {
-      const int row = FRecordsView->IndexOf(rec);
-      InstantReadEnter(row);
-      auto leave = Finally([this] { InstantReadLeave(); });
-      value = f->GetAsVariant();
-    }
+    else
+      value = CalcFieldValue(f, FRecordsView->IndexOf(rec));
     const TFieldType t = f->GetDataType();
     if (t == ftString || t == ftWideString || t == ftFixedChar || t == ftFixedWideChar) {
       if (value.IsClear() != key.IsClear())
@@ -539,7 +535,11 @@ Variant TCustomMemTableEh::Lookup(const String& keyFields, const Variant& keyVal
   const int row = FindRec(keyFields, keyValues, {});
   if (row < 0)
     return result;
-  InstantReadEnter(row);
+  {
+    // The row found calculates the result asked for and what it reads, not the other values.
+    const TCalcDemandScope demand(this, {}, resultFields);
+    InstantReadEnter(row);
+  }
   auto leave = Finally([this] { InstantReadLeave(); });
   result = GetFieldValue(resultFields);
   return result;

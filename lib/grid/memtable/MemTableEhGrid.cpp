@@ -313,7 +313,11 @@ bool TCustomMemTableEh::ParentHasNextSibling(int parenLevel) {
 int TCustomMemTableEh::IMemTableSetTreeNodeExpanded(int rowNum, bool value) {
   CheckActive();
   TMemRecViewEh* current = GetTreeNode();
-  InstantReadEnter(rowNum);
+  {
+    // Only the row's node is wanted: none of its calculated or lookup values.
+    const TCalcDemandScope demand(this, {});
+    InstantReadEnter(rowNum);
+  }
   TMemRecViewEh* node = nullptr;
   {
     TRecBuf* b = BufferToRecBuf(GetInstantBuffer());

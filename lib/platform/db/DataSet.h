@@ -166,6 +166,30 @@ public:
   /// does not move.
   virtual Variant Lookup(const String& keyFields, const Variant& keyValues, const String& resultFields);
 
+  /// While one lives, a record the dataset reads calculates only Fields and the calculated and
+  /// lookup values they read, each when first read (a lookup's result, a search's keys); every
+  /// other calculated and lookup value of that record stays Null. Record reads made for those
+  /// values inside it calculate all of theirs again, unless a scope of their own says otherwise.
+  class TCalcDemandScope {
+  public:
+    /// Fields and the fields named in MoreFieldNames (';'-separated; a name the dataset lacks is
+    /// left to the read that uses it).
+    TCalcDemandScope(TDataSet* dataSet, QList<TField*> fields, const String& moreFieldNames = String());
+    ~TCalcDemandScope();
+    TCalcDemandScope(const TCalcDemandScope&) = delete;
+    TCalcDemandScope& operator=(const TCalcDemandScope&) = delete;
+
+  private:
+    TDataSet* FDataSet;
+    QList<TField*> FFields;
+    const QList<TField*>* FOuter;
+  };
+  /// A calculated or lookup field about to be read: inside a record calculation that a
+  /// TCalcDemandScope limits, it is calculated first when it has not been yet.
+  void CalcFieldOnDemand(TField* field) {
+    if (FCalcFrame) CalcDemandedField(field);
+  }
+
   // ---- fields ----
   TFields* GetFields() const { return FFields; }
   /// Every field including the children of object fields, by full name.
@@ -475,6 +499,12 @@ private:
   void UpdateFieldCounts();
   bool GenericLocate(const String& keyFields, const Variant& keyValues, TLocateOptions options,
                      bool moveCursor, const String& resultFields, Variant* result);
+  /// ResultFields of the record GenericLocate found in Buffer; Limited: its scan calculated the keys alone.
+  Variant LocatedResult(TRecordBuffer buffer, const String& resultFields, bool limited);
+  struct TCalcFrame;
+  /// CalculateFields limited by a TCalcDemandScope: the fields asked for, and on demand what they read.
+  void CalculateDemanded(TRecordBuffer buffer);
+  void CalcDemandedField(TField* field);
 
   TDataSetState FState = dsInactive;
   TDataSetState FDisableState = dsInactive;
@@ -495,6 +525,8 @@ private:
   int FActiveRecord = 0;
   int FCurrentRecord = -1;
   TRecordBuffer FCalcBuffer = 0;
+  const QList<TField*>* FCalcDemand = nullptr;
+  TCalcFrame* FCalcFrame = nullptr;
   int FCalcFieldsCount = 0;
   int FBookmarkSize = 0;
   int FDisableCount = 0;

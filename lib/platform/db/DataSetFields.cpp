@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // ---- field list ----
@@ -207,9 +208,17 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
   FCalcBuffer = buffer;
   if (FState != dsInternalCalc) {
     ClearCalcFields(buffer);
+    if (FCalcDemand) {
+      CalculateDemanded(buffer);
+      return;
+    }
+  }
+  // Every value of this record is calculated: a limited calculation around it has no say here.
+  TCalcFrame* outer = std::exchange(FCalcFrame, nullptr);
+  auto restore = Finally([&] { FCalcFrame = outer; });
+  if (FState != dsInternalCalc)
     for (TField* field : *FFields)
       if (field->GetFieldKind() == fkLookup) field->CalcLookupValue();
-  }
   DoOnCalcFields();
 }
 

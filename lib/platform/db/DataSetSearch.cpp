@@ -8,6 +8,9 @@
 #include "db/Fields.h"
 #include "system/ScopeGuard.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 bool IsTextField(const TField* field) {
@@ -72,17 +75,34 @@ bool TDataSet::GenericLocate(const String& keyFields, const Variant& keyValues, 
     });
     TDataSetState saved = SetTempState(dsFilter);
     auto restore = Finally([&] { RestoreState(saved); });
+    // The records scanned calculate only the keys compared, unless a filter handler reads them.
+    const bool limited = !GetFiltered() || !GetOnFilterRecord();
+    std::optional<TCalcDemandScope> demand;
+    if (limited) demand.emplace(this, fields);
     InternalFirst();
     while (!found && GetRecord(buffer, gmNext, true) == grOK) {
       found = true;
       for (int i = 0; i < fields.size() && found; ++i) found = FieldMatches(fields[i], keys[i], options);
     }
-    if (found && result) *result = GetFieldValue(resultFields);
+    if (found && result) *result = LocatedResult(buffer, resultFields, limited);
   }
   if (found && moveCursor) {
     Resync({rmExact, rmCenter});
   }
   return found;
+}
+
+Variant TDataSet::LocatedResult(TRecordBuffer buffer, const String& resultFields, bool limited) {
+  if (limited) {
+    QList<TField*> wanted;
+    GetFieldList(wanted, resultFields);
+    // The scan calculated the keys alone: the record found is read again for what the result needs.
+    if (std::any_of(wanted.begin(), wanted.end(), [](const TField* f) { return f->GetFieldKind() != fkData; })) {
+      const TCalcDemandScope demand(this, wanted);
+      GetRecord(buffer, gmCurrent, false);
+    }
+  }
+  return GetFieldValue(resultFields);
 }
 
 bool TDataSet::Locate(const String& keyFields, const Variant& keyValues, TLocateOptions options) {

@@ -196,7 +196,7 @@ void TField::CalcLookupValue() {
   if (!FLookupDataSet || !FLookupDataSet->GetActive() || !FDataSet || FCalculatingLookup) return;
   Variant key = FDataSet->GetFieldValue(FKeyFields);
   if (VarIsClear(key)) return;  // no key, no value: the field stays Null
-  // Reading the found record calculates its fields; this one stays Null in there.
+  // Reading the found record calculates what the result needs; this field stays Null in there.
   Variant value;
   {
     FCalculatingLookup = true;
@@ -210,7 +210,10 @@ void TField::CalcLookupValue() {
 
 bool TField::GetData(void* buffer, bool nativeFormat) const {
   if (!FDataSet) DatabaseErrorFmt(DBConsts::SDataSetMissing, {GetDisplayName()});
-  if (!FValidating) return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+  if (!FValidating) {
+    if (FFieldKind != fkData) FDataSet->CalcFieldOnDemand(const_cast<TField*>(this));
+    return FDataSet->GetFieldData(const_cast<TField*>(this), buffer, nativeFormat);
+  }
   // Inside OnValidate: the value being validated, in the dataset's native format.
   if (!FValueBuffer) return false;
   if (!buffer) return true;
