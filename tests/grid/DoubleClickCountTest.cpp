@@ -1,5 +1,5 @@
 // One double click, delivered as the desktop delivers it (press, release, double-click press,
-// release), reports OnDblClick exactly once on every control of the library that takes double
+// release, each to the widget under the mouse), reports OnDblClick exactly once on every control of the library that takes double
 // clicks: the edits, the combo and lookup boxes, both grids and the grids' cell editors (which
 // pass it to their grid). The check box takes no double clicks: its two clicks toggle it twice.
 #include "DoubleClickTestSupport.h"
@@ -134,11 +134,11 @@ struct DoubleClickFixture : ::testing::Test {
   std::unique_ptr<TDataSource> Records, CityList;
 };
 
-using DoubleClickCount = DoubleClickFixture;
+using LibraryDoubleClickCount = DoubleClickFixture;
 
 }  // namespace
 
-TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
+TEST_F(LibraryDoubleClickCount, EachControlReportsOneDoubleClickOnce) {
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     TEditForm form;
@@ -153,7 +153,7 @@ TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
       EXPECT_EQ(sender, target.Counted);
       ++dblClicks;
     });
-    SendDoubleClick(target.Window->Widget(), target.At);
+    SendClicksAt(target.Window->Widget()->mapToGlobal(target.At), 2);
     Settle();
     EXPECT_EQ(dblClicks, c.DblClicks);
     target.Counted->SetOnDblClick(nullptr);
@@ -164,7 +164,7 @@ TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
 
 // The check box takes no double clicks: the second press is a press, so the two clicks toggle
 // it twice and no double click is reported.
-TEST_F(DoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
+TEST_F(LibraryDoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
   TEditForm form;
   form.Show();
   auto* box = Place<TDBCheckBoxEh>(form.Form.get(), 10, 10, 120, 20);
@@ -173,7 +173,7 @@ TEST_F(DoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
   int dblClicks = 0, clicks = 0;
   box->SetOnDblClick([&](TObject*) { ++dblClicks; });
   box->SetOnClick([&](TObject*) { ++clicks; });
-  SendDoubleClick(box->Widget(), QPoint(5, 8));
+  SendClicksAt(box->Widget()->mapToGlobal(QPoint(5, 8)), 2);
   Settle();
   EXPECT_EQ(dblClicks, 0);
   EXPECT_EQ(clicks, 2);
