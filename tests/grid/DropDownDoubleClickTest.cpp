@@ -24,7 +24,8 @@ namespace {
 
 /// A control of the form: what it shows its list with, and where the list's entry lies.
 struct TDropped {
-  TControl* Edit = nullptr;
+  TWinControl* Edit = nullptr;
+  std::function<void()> Open;
   std::function<bool()> ListShown;
   std::function<QPoint()> Entry;  // a screen point of an entry, once the list shows
 };
@@ -50,9 +51,8 @@ QPoint ScreenPoint(TControl* c, int x, int y) {
 
 TDropped DateEdit(TForm* form, TDataSource*) {
   auto* date = Place<TDBDateTimeEditEh>(form, 10, 10, 150, 22);
-  date->DropDown();
   auto shown = [date] { return date->GetCalendar() && IsWindowVisible(date->GetCalendar()); };
-  return {date, shown, [date] {
+  return {date, [date] { date->DropDown(); }, shown, [date] {
             // A date of the shown month in the calendar's lower half.
             TPopupMonthCalendarEh* calendar = date->GetCalendar();
             const TRect cr = calendar->GetClientRect();
@@ -70,9 +70,8 @@ TDropped ComboBox(TForm* form, TDataSource*) {
   auto* combo = Place<TComboBox>(form, 10, 10, 150, 22);
   combo->SetStyle(csDropDownList);
   for (const char* city : kCities) combo->GetItems()->Add(QString::fromUtf8(city));
-  combo->SetDroppedDown(true);
   auto* box = dynamic_cast<QComboBox*>(combo->Widget());
-  return {combo, [box] { return box->view()->isVisible(); }, [box] {
+  return {combo, [combo] { combo->SetDroppedDown(true); }, [box] { return box->view()->isVisible(); }, [box] {
             QAbstractItemView* view = box->view();
             return view->viewport()->mapToGlobal(view->visualRect(box->model()->index(6, 0)).center());
           }};
@@ -81,8 +80,7 @@ TDropped ComboBox(TForm* form, TDataSource*) {
 TDropped DBComboBox(TForm* form, TDataSource*) {
   auto* combo = Place<TDBComboBoxEh>(form, 10, 10, 150, 22);
   for (const char* city : kCities) combo->GetItems()->Add(QString::fromUtf8(city));
-  combo->DropDown();
-  return {combo, [combo] { return combo->GetListVisible(); }, [combo] {
+  return {combo, [combo] { combo->DropDown(); }, [combo] { return combo->GetListVisible(); }, [combo] {
             TPopupListboxEh* list = combo->GetPopupList();
             const TRect r = list->ItemRect(4);
             return ScreenPoint(list, r.Left + 10, (r.Top + r.Bottom) / 2);
@@ -95,8 +93,8 @@ TDropped LookupBox(TForm* form, TDataSource* cities, TDBLookupComboboxEhStyle st
   box->SetListSource(cities);
   box->SetKeyField(QStringLiteral("Code"));
   box->SetListField(QStringLiteral("Text"));
-  box->DropDown();
-  return {box, [box] { return box->GetDropDownGrid() && IsWindowVisible(box->GetDropDownGrid()); }, [box] {
+  return {box, [box] { box->DropDown(); },
+          [box] { return box->GetDropDownGrid() && IsWindowVisible(box->GetDropDownGrid()); }, [box] {
             TPopupDataGridEh* grid = box->GetDropDownGrid();
             const TRect r = grid->CellRect(0, grid->GetTopDataOffset() + 4);
             return ScreenPoint(grid, r.Left + 10, (r.Top + r.Bottom) / 2);
@@ -147,6 +145,8 @@ TEST_F(DropDownDoubleClick, TheGridBeneathTakesTheSecondPressAsAPress) {
     const TDropped dropped = c.Make(form.Form.get(), CityList.get());
     if (auto* edit = dynamic_cast<TCustomEdit*>(dropped.Edit)) edit->OnChange = [&](TObject*) { ++changes; };
     if (auto* combo = dynamic_cast<TCustomComboBox*>(dropped.Edit)) combo->OnChange = [&](TObject*) { ++changes; };
+    ASSERT_TRUE(form.Focus(dropped.Edit));
+    dropped.Open();
     ASSERT_TRUE(SpinUntil(dropped.ListShown));
     Settle();
     const QPoint entry = dropped.Entry();

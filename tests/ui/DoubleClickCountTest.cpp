@@ -2,7 +2,8 @@
 // viewport, a combo box's line edit): one double click reports one OnClick then one OnDblClick on
 // the controls that take click events, windowed or not; a triple click one more OnClick. Push
 // buttons, check boxes and speed buttons take the second press as a second click; the radio
-// button and a speed button held down in its group report the double click. A control whose
+// button and a speed button held down in its group report the double click (the radio button's
+// second press checks it again: a second click). A control whose
 // double click began with a press on another control gets the second press as a plain one.
 #include "DoubleClickTestSupport.h"
 #include "UiTestSupport.h"
@@ -25,6 +26,7 @@ struct TDblClickCase {
   std::function<TControl*(TForm*)> Make;
   int DblClicks;  // of one double click
   int Clicks;     // of one double click
+  bool Inner;     // the mouse arrives on an inner widget of the control's window
 };
 
 template <class T>
@@ -54,25 +56,25 @@ TControl* FilledTree(TForm* form) {
 }
 
 const TDblClickCase kCases[] = {
-    {"TEdit", Place<TEdit>, 1, 1},
-    {"TMaskEdit", Place<TMaskEdit>, 1, 1},
-    {"TMemo", Place<TMemo>, 1, 1},
-    {"TComboBox", Place<TComboBox>, 1, 1},
-    {"TListBox", Place<TListBox>, 1, 1},
-    {"TTreeView", FilledTree, 1, 1},
-    {"TPanel", Place<TPanel>, 1, 1},
-    {"TGroupBox", Place<TGroupBox>, 1, 1},
-    {"TStaticText", Place<TStaticText>, 1, 1},
-    {"TStatusBar", Place<TStatusBar>, 1, 1},
-    {"TLabel", Place<TLabel>, 1, 1},
-    {"TPaintBox", Place<TPaintBox>, 1, 1},
-    {"TImage", Place<TImage>, 1, 1},
-    {"TRadioButton", Place<TRadioButton>, 1, 1},
-    {"TSpeedButton held down in its group", GroupedSpeedButton, 1, 2},
-    {"TButton", Place<TButton>, 0, 2},
-    {"TBitBtn", Place<TBitBtn>, 0, 2},
-    {"TCheckBox", Place<TCheckBox>, 0, 2},
-    {"TSpeedButton", [](TForm* f) -> TControl* { return PlaceSized<TSpeedButton>(f, 40, 30); }, 0, 2},
+    {"TEdit", Place<TEdit>, 1, 1, false},
+    {"TMaskEdit", Place<TMaskEdit>, 1, 1, false},
+    {"TMemo", Place<TMemo>, 1, 1, true},
+    {"TComboBox", Place<TComboBox>, 1, 1, true},
+    {"TListBox", Place<TListBox>, 1, 1, false},
+    {"TTreeView", FilledTree, 1, 1, true},
+    {"TPanel", Place<TPanel>, 1, 1, false},
+    {"TGroupBox", Place<TGroupBox>, 1, 1, false},
+    {"TStaticText", Place<TStaticText>, 1, 1, false},
+    {"TStatusBar", Place<TStatusBar>, 1, 1, false},
+    {"TLabel", Place<TLabel>, 1, 1, false},
+    {"TPaintBox", Place<TPaintBox>, 1, 1, false},
+    {"TImage", Place<TImage>, 1, 1, false},
+    {"TRadioButton", Place<TRadioButton>, 1, 2, false},
+    {"TSpeedButton held down in its group", GroupedSpeedButton, 1, 2, false},
+    {"TButton", Place<TButton>, 0, 2, false},
+    {"TBitBtn", Place<TBitBtn>, 0, 2, false},
+    {"TCheckBox", Place<TCheckBox>, 0, 2, false},
+    {"TSpeedButton", [](TForm* f) -> TControl* { return PlaceSized<TSpeedButton>(f, 40, 30); }, 0, 2, false},
 };
 
 /// The screen point over the control's middle (a check or radio button's box at its left).
@@ -140,6 +142,7 @@ TEST_F(PlatformClickCount, TheWidgetUnderTheMouseIsTheControls) {
     QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
     ASSERT_NE(under, nullptr);
     EXPECT_EQ(TWinControl::FromWidget(under), WindowOf(control));
+    EXPECT_EQ(under != WindowOf(control)->Widget(), c.Inner);
   }
 }
 

@@ -95,7 +95,7 @@ public:
     TDropDown& drop = FDropDowns[FOpening];
     QWidget* window = drop.Window();
     if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return;
-    WriteTextFile(g_out + QStringLiteral("/entry-") + FOpening, drop.Entry());
+    WriteTextFile(g_out + QStringLiteral("/entry-") + FOpening, drop.Entry() + QLatin1Char('\n'));
     FOpening.clear();
   }
 
@@ -104,6 +104,7 @@ private:
   T* Place(int left, int top, int width, int height) {
     auto* c = new T(this);
     c->SetParent(this);
+    c->SetAlign(alNone);  // a status bar too stays where it is put
     c->SetBounds(left, top, width, height);
     return c;
   }
@@ -141,7 +142,11 @@ private:
     Cell<TPaintBox>(QStringLiteral("TPaintBox"));
     Cell<TImage>(QStringLiteral("TImage"));
     Cell<TButton>(QStringLiteral("TButton"));
+    Cell<TBitBtn>(QStringLiteral("TBitBtn"));
+    Cell<TSpeedButton>(QStringLiteral("TSpeedButton"));
     Cell<TCheckBox>(QStringLiteral("TCheckBox"), [](TCheckBox*) { return Point(6, 20); });
+    Cell<TRadioButton>(QStringLiteral("TRadioButton"), [](TRadioButton*) { return Point(6, 20); });
+    Cell<TStatusBar>(QStringLiteral("TStatusBar"));
     Cell<TDBEditEh>(QStringLiteral("TDBEditEh"), [](TDBEditEh*) { return Point(12, 10); })->SetHeight(21);
     Cell<TDBDateTimeEditEh>(QStringLiteral("TDBDateTimeEditEh"), [](TDBDateTimeEditEh*) {
       return Point(12, 10);
@@ -157,7 +162,10 @@ private:
       const TRect r = g->CellRect(1, 1);
       return Point(r.Left + 5, r.Top + 5);
     });
-    draw->SetDefaultRowHeight(14);
+    // Three rows and columns, all in view: no scroll bar over the cell pressed.
+    draw->SetColCount(3);
+    draw->SetRowCount(3);
+    draw->SetDefaultRowHeight(11);
     draw->SetDefaultColWidth(30);
     auto* data = Cell<TVAZideRu>(QStringLiteral("TVAZideRu"), [](TVAZideRu* g) {
       const TRect r = g->CellRect(1, g->GetTopDataOffset());

@@ -15,8 +15,8 @@ log=$out/log
 rm -f "$out"/log "$out"/points "$out"/open-* "$out"/entry-* "$out"/*.png
 
 # control             one click  double click  triple click   (OnClick/OnDblClick)
-# Push buttons and check boxes take no double clicks: each press is a click. The list-style
-# lookup box's window takes no mouse messages of its own.
+# Push buttons and check boxes take no double clicks: each press is a click; a radio button takes
+# the double click and each press checks it again, a click. The data grid reports no OnClick.
 table="
 TEdit                 1/0        1/1           2/1
 TMaskEdit             1/0        1/1           2/1
@@ -31,14 +31,18 @@ TLabel                1/0        1/1           2/1
 TPaintBox             1/0        1/1           2/1
 TImage                1/0        1/1           2/1
 TButton               1/0        2/0           3/0
+TBitBtn               1/0        2/0           3/0
+TSpeedButton          1/0        2/0           3/0
 TCheckBox             1/0        2/0           3/0
+TRadioButton          1/0        2/1           3/1
+TStatusBar            1/0        1/1           2/1
 TDBEditEh             1/0        1/1           2/1
 TDBDateTimeEditEh     1/0        1/1           2/1
 TDBNumberEditEh       1/0        1/1           2/1
 TDBComboBoxEh         1/0        1/1           2/1
 TDBLookupComboboxEh   1/0        1/1           2/1
 TDrawGridEh           1/0        1/1           2/1
-TVAZideRu             1/0        1/1           2/1
+TVAZideRu             0/0        0/1           0/1
 form                  1/0        1/1           2/1
 "
 # drop-down list   the grid beneath it
