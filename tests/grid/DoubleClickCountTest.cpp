@@ -1,7 +1,8 @@
 // One double click, delivered as the desktop delivers it (press, release, double-click press,
-// release, each to the widget under the mouse), reports OnDblClick exactly once on every control of the library that takes double
-// clicks: the edits, the combo and lookup boxes, both grids and the grids' cell editors (which
-// pass it to their grid). The check box takes no double clicks: its two clicks toggle it twice.
+// release, each to the widget under the mouse), reports OnDblClick exactly once on every control
+// of the library that takes double clicks: the edits, the combo and lookup boxes, both grids and
+// the grids' cell editors (which pass it to their grid). The check box takes no double clicks:
+// its two clicks toggle it twice.
 #include "DoubleClickTestSupport.h"
 #include "EditTestSupport.h"
 #include "LookupTestSupport.h"

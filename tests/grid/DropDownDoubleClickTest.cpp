@@ -52,7 +52,8 @@ QPoint ScreenPoint(TControl* c, int x, int y) {
 TDropped DateEdit(TForm* form, TDataSource*) {
   auto* date = Place<TDBDateTimeEditEh>(form, 10, 10, 150, 22);
   auto shown = [date] { return date->GetCalendar() && IsWindowVisible(date->GetCalendar()); };
-  return {date, [date] { date->DropDown(); }, shown, [date] {
+  return {date, [date] { date->DropDown(); }, shown,
+          [date] {
             // A date of the shown month in the calendar's lower half.
             TPopupMonthCalendarEh* calendar = date->GetCalendar();
             const TRect cr = calendar->GetClientRect();
@@ -71,7 +72,8 @@ TDropped ComboBox(TForm* form, TDataSource*) {
   combo->SetStyle(csDropDownList);
   for (const char* city : kCities) combo->GetItems()->Add(QString::fromUtf8(city));
   auto* box = dynamic_cast<QComboBox*>(combo->Widget());
-  return {combo, [combo] { combo->SetDroppedDown(true); }, [box] { return box->view()->isVisible(); }, [box] {
+  return {combo, [combo] { combo->SetDroppedDown(true); }, [box] { return box->view()->isVisible(); },
+          [box] {
             QAbstractItemView* view = box->view();
             return view->viewport()->mapToGlobal(view->visualRect(box->model()->index(6, 0)).center());
           }};
@@ -80,7 +82,8 @@ TDropped ComboBox(TForm* form, TDataSource*) {
 TDropped DBComboBox(TForm* form, TDataSource*) {
   auto* combo = Place<TDBComboBoxEh>(form, 10, 10, 150, 22);
   for (const char* city : kCities) combo->GetItems()->Add(QString::fromUtf8(city));
-  return {combo, [combo] { combo->DropDown(); }, [combo] { return combo->GetListVisible(); }, [combo] {
+  return {combo, [combo] { combo->DropDown(); }, [combo] { return combo->GetListVisible(); },
+          [combo] {
             TPopupListboxEh* list = combo->GetPopupList();
             const TRect r = list->ItemRect(4);
             return ScreenPoint(list, r.Left + 10, (r.Top + r.Bottom) / 2);
@@ -94,7 +97,8 @@ TDropped LookupBox(TForm* form, TDataSource* cities, TDBLookupComboboxEhStyle st
   box->SetKeyField(QStringLiteral("Code"));
   box->SetListField(QStringLiteral("Text"));
   return {box, [box] { box->DropDown(); },
-          [box] { return box->GetDropDownGrid() && IsWindowVisible(box->GetDropDownGrid()); }, [box] {
+          [box] { return box->GetDropDownGrid() && IsWindowVisible(box->GetDropDownGrid()); },
+          [box] {
             TPopupDataGridEh* grid = box->GetDropDownGrid();
             const TRect r = grid->CellRect(0, grid->GetTopDataOffset() + 4);
             return ScreenPoint(grid, r.Left + 10, (r.Top + r.Bottom) / 2);
@@ -105,10 +109,9 @@ const TDropCase kCases[] = {
     {"date edit's calendar", true, DateEdit},
     {"combo box's list", false, ComboBox},
     {"TDBComboBoxEh's list", false, DBComboBox},
-    {"lookup box's list, list style",
-     false, [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownListEh); }},
-    {"lookup box's list, edit style",
-     false, [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownEh); }},
+    {"lookup box's list, list style", false,
+     [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownListEh); }},
+    {"lookup box's list, edit style", false, [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownEh); }},
 };
 
 struct DropDownDoubleClick : ::testing::Test {

@@ -76,8 +76,8 @@ bool ForwardMouse(QWidget* inner, QMouseEvent* e) {
   if (!host || !HearsFor(inner, host)) return false;
   TWinControl* control = TWinControl::FromWidget(host);
   if (!control) return false;
-  QMouseEvent mapped(e->type(), inner->mapTo(host, e->position()), e->scenePosition(), e->globalPosition(),
-                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+  QMouseEvent mapped(e->type(), inner->mapTo(host, e->position()), e->scenePosition(), e->globalPosition(), e->button(),
+                     e->buttons(), e->modifiers(), e->pointingDevice());
   mapped.setTimestamp(e->timestamp());
   QPointer<QWidget> alive(inner);
   TWidgetBridge::HandleEvent(control, host, &mapped, [&](QEvent*) { return alive && SendToInner(inner, e); });
@@ -100,7 +100,8 @@ bool TInnerMouseFilter::eventFilter(QObject* watched, QEvent* e) {
       auto* inner = qobject_cast<QWidget*>(watched);
       return inner && ForwardMouse(inner, static_cast<QMouseEvent*>(e));
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -151,8 +151,9 @@ private:
     Cell<TDBDateTimeEditEh>(QStringLiteral("TDBDateTimeEditEh"), [](TDBDateTimeEditEh*) {
       return Point(12, 10);
     })->SetHeight(21);
-    Cell<TDBNumberEditEh>(QStringLiteral("TDBNumberEditEh"), [](TDBNumberEditEh*) { return Point(12, 10); })
-        ->SetHeight(21);
+    Cell<TDBNumberEditEh>(QStringLiteral("TDBNumberEditEh"), [](TDBNumberEditEh*) {
+      return Point(12, 10);
+    })->SetHeight(21);
     Cell<TDBComboBoxEh>(QStringLiteral("TDBComboBoxEh"), [](TDBComboBoxEh*) { return Point(12, 10); })->SetHeight(21);
     auto* lookup = Cell<TDBLookupComboboxEh>(QStringLiteral("TDBLookupComboboxEh"),
                                              [](TDBLookupComboboxEh*) { return Point(12, 10); });
@@ -195,17 +196,17 @@ private:
     combo->SetStyle(csDropDownList);
     for (const char* city : kCities) combo->GetItems()->Add(QString::fromUtf8(city));
     combo->OnChange = [](TObject*) { Log(QStringLiteral("combo change")); };
-    FDropDowns[QStringLiteral("combo")] = {[combo] { combo->SetDroppedDown(true); },
-                                           [combo]() -> QWidget* {
-                                             return dynamic_cast<QComboBox*>(combo->Widget())->view()->window();
-                                           },
-                                           [combo] { return ComboEntry(dynamic_cast<QComboBox*>(combo->Widget())); }};
+    FDropDowns[QStringLiteral("combo")] = {
+        [combo] { combo->SetDroppedDown(true); },
+        [combo]() -> QWidget* { return dynamic_cast<QComboBox*>(combo->Widget())->view()->window(); },
+        [combo] { return ComboEntry(dynamic_cast<QComboBox*>(combo->Widget())); }};
 
     auto* dbCombo = Place<TDBComboBoxEh>(340, 276, 110, 21);
     for (const char* city : kCities) dbCombo->GetItems()->Add(QString::fromUtf8(city));
     dbCombo->OnChange = [](TObject*) { Log(QStringLiteral("dbcombo change")); };
     FDropDowns[QStringLiteral("dbcombo")] = {
-        [dbCombo] { dbCombo->DropDown(); }, [dbCombo]() -> QWidget* { return dbCombo->GetPopupList()->WidgetIfAllocated(); },
+        [dbCombo] { dbCombo->DropDown(); },
+        [dbCombo]() -> QWidget* { return dbCombo->GetPopupList()->WidgetIfAllocated(); },
         [dbCombo] {
           TPopupListboxEh* list = dbCombo->GetPopupList();
           const TRect r = list->ItemRect(4);
