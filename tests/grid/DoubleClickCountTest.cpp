@@ -52,6 +52,13 @@ TDblClickTarget OnEdit(TForm* form) {
   return {edit, edit, QPoint(12, 8)};
 }
 
+/// A word-wrapping edit, whose text view's viewport takes the mouse.
+TDblClickTarget OnWrappingEdit(TForm* form) {
+  auto* edit = Place<TDBEditEh>(form, 10, 10, 160, 40);
+  edit->SetWordWrap(true);
+  return {edit, edit, QPoint(20, 20)};
+}
+
 /// A lookup box, a plain text edit without a list source, else showing the list's Text by Code.
 TDblClickTarget OnLookupBox(TForm* form, TDBLookupComboboxEhStyle style, TDataSource* list) {
   auto* box = Place<TDBLookupComboboxEh>(form, 10, 10, 160, 22);
@@ -106,6 +113,7 @@ TDblClickTarget OnDataGridEditor(TForm* form, TDataSource* source) {
 
 const TDblClickCase kCases[] = {
     {"TDBEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBEditEh>(f); }, 1},
+    {"TDBEditEh, word wrap", [](TForm* f, const TDblClickSources&) { return OnWrappingEdit(f); }, 1},
     {"TDBDateTimeEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBDateTimeEditEh>(f); }, 1},
     {"TDBNumberEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBNumberEditEh>(f); }, 1},
     {"TDBComboBoxEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBComboBoxEh>(f); }, 1},

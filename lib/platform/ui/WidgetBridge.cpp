@@ -184,7 +184,8 @@ bool GotFirstPress(QMouseEvent* e, QWidget* window, const TControl* target) {
 }
 
 // A double click counts as one where the target got its first press too, and its class or style
-// takes double clicks; otherwise the second press is a plain press.
+// takes double clicks; otherwise the second press is a plain press. A plain press is noted as
+// the first of a pair that may follow.
 bool IsDoubleClick(QMouseEvent* e, QWidget* window, TControl* target, TWinControl* winTarget) {
   if (e->type() != QEvent::MouseButtonDblClick) {
     NotePress(e, window, target);

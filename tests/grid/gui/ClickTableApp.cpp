@@ -174,6 +174,10 @@ private:
     });
     data->SetHeight(80);
     data->SetDataSource(FRecordSource);
+    // A word-wrapping edit shows its text in a text view: the mouse arrives on its viewport.
+    auto* wrapped = Cell<TDBEditEh>(QStringLiteral("TDBEditEh-wrap"));
+    wrapped->SetHeight(30);
+    wrapped->SetWordWrap(true);
   }
 
   void PlaceDropDowns() {

@@ -37,6 +37,7 @@ TCheckBox             1/0        2/0           3/0
 TRadioButton          1/0        2/1           3/1
 TStatusBar            1/0        1/1           2/1
 TDBEditEh             1/0        1/1           2/1
+TDBEditEh-wrap        1/0        1/1           2/1
 TDBDateTimeEditEh     1/0        1/1           2/1
 TDBNumberEditEh       1/0        1/1           2/1
 TDBComboBoxEh         1/0        1/1           2/1
