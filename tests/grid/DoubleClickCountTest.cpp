@@ -54,9 +54,9 @@ TDblClickTarget OnEdit(TForm* form) {
 
 /// A word-wrapping edit, whose text view's viewport takes the mouse.
 TDblClickTarget OnWrappingEdit(TForm* form) {
-  auto* edit = Place<TDBEditEh>(form, 10, 10, 160, 40);
+  auto* edit = Place<TDBEditEh>(form, 10, 10, 160, 22);
   edit->SetWordWrap(true);
-  return {edit, edit, QPoint(20, 20)};
+  return {edit, edit, QPoint(12, 8)};
 }
 
 /// A lookup box, a plain text edit without a list source, else showing the list's Text by Code.
