@@ -3,10 +3,9 @@
 // of the library that takes double clicks: the edits, the combo and lookup boxes, both grids and
 // the grids' cell editors (which pass it to their grid). The check box takes no double clicks:
 // its two clicks toggle it twice.
+#include "ClickTestSupport.h"
 #include "DoubleClickTestSupport.h"
 #include "EditTestSupport.h"
-#include "LookupTestSupport.h"
-#include "VAZideRuTestSupport.h"
 #include "grid/base/GridsEh.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/services/DBLookupEh.h"
@@ -130,20 +129,7 @@ const TDblClickCase kCases[] = {
     {"TVAZideRu's cell editor", [](TForm* f, const TDblClickSources& s) { return OnDataGridEditor(f, s.Records); }, 1},
 };
 
-struct DoubleClickFixture : ::testing::Test {
-  void SetUp() override {
-    Table = MakeGridTable(5);
-    Records = std::make_unique<TDataSource>(nullptr);
-    Records->SetDataSet(Table.get());
-    Cities = MakeCities();
-    CityList = std::make_unique<TDataSource>(nullptr);
-    CityList->SetDataSet(Cities.get());
-  }
-  std::unique_ptr<TMemTableEh> Table, Cities;
-  std::unique_ptr<TDataSource> Records, CityList;
-};
-
-using LibraryDoubleClickCount = DoubleClickFixture;
+using LibraryDoubleClickCount = RecordsAndCitiesFixture;
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 // second press lands on the grid, which never got the first one. Qt still makes it a double
 // click; the grid takes it as a plain press and reports no OnDblClick (a grid whose double click
 // opens a record must not open one when the user only picked a date).
+#include "CalendarHitSupport.h"
+#include "ClickTestSupport.h"
 #include "DoubleClickTestSupport.h"
 #include "EditTestSupport.h"
-#include "LookupTestSupport.h"
-#include "VAZideRuTestSupport.h"
 #include "grid/base/GridsEh.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/services/DBLookupEh.h"
@@ -56,14 +56,8 @@ TDropped DateEdit(TForm* form, TDataSource*) {
           [date] {
             // A date of the shown month in the calendar's lower half.
             TPopupMonthCalendarEh* calendar = date->GetCalendar();
-            const TRect cr = calendar->GetClientRect();
-            for (int y = cr.Bottom / 2; y < cr.Bottom; y += 2)
-              for (int x = 0; x < cr.Right; x += 2) {
-                TMCHitTestInfo info;
-                info.Pt = Point(x, y);
-                if (calendar->HitTest(info) == MCHT_CALENDARDATE) return ScreenPoint(calendar, x + 4, y + 2);
-              }
-            return QPoint();
+            const TPoint at = FirstCalendarHit(calendar, {MCHT_CALENDARDATE}, calendar->GetClientHeight() / 2);
+            return at.X < 0 ? QPoint() : ScreenPoint(calendar, at.X + 4, at.Y + 2);
           }};
 }
 
@@ -114,17 +108,8 @@ const TDropCase kCases[] = {
     {"lookup box's list, edit style", false, [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownEh); }},
 };
 
-struct DropDownDoubleClick : ::testing::Test {
-  void SetUp() override {
-    Table = MakeGridTable(20);
-    Records = std::make_unique<TDataSource>(nullptr);
-    Records->SetDataSet(Table.get());
-    Cities = MakeCities();
-    CityList = std::make_unique<TDataSource>(nullptr);
-    CityList->SetDataSet(Cities.get());
-  }
-  std::unique_ptr<TMemTableEh> Table, Cities;
-  std::unique_ptr<TDataSource> Records, CityList;
+struct DropDownDoubleClick : RecordsAndCitiesFixture {
+  DropDownDoubleClick() : RecordsAndCitiesFixture(20) {}
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   open-NAME   made by the script: the app drops NAME's list down, waits for it to show, writes
 //               "X Y" (an entry over the grid beneath) into entry-NAME and removes open-NAME.
 // Usage: grid-click-table-app OUT_DIR
+#include "../CalendarHitSupport.h"
 #include "../LookupTestSupport.h"
 #include "GuiAppSupport.h"
 #include "grid/base/GridsEh.h"
@@ -242,14 +243,8 @@ private:
 
   // A date of the shown month in the lower half of the calendar.
   static QString DateEntry(TPopupMonthCalendarEh* calendar) {
-    const TRect cr = calendar->GetClientRect();
-    for (int y = cr.Bottom / 2; y < cr.Bottom; y += 2)
-      for (int x = 0; x < cr.Right; x += 2) {
-        TMCHitTestInfo info;
-        info.Pt = Point(x, y);
-        if (calendar->HitTest(info) == MCHT_CALENDARDATE) return ScreenPoint(calendar, x + 4, y + 2);
-      }
-    return QString();
+    const TPoint at = FirstCalendarHit(calendar, {MCHT_CALENDARDATE}, calendar->GetClientHeight() / 2);
+    return at.X < 0 ? QString() : ScreenPoint(calendar, at.X + 4, at.Y + 2);
   }
 
   static QString ComboEntry(QComboBox* combo) {

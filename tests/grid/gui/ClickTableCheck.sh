@@ -72,13 +72,7 @@ give_up() {
 
 wait_for '[ -s "$out/points" ]' || give_up "the app wrote no points"
 win=$(wait_window '^Click table$') || give_up "no window"
-# With no window manager the server can refuse the focus for a moment (BadMatch): asked again.
-deadline=$((SECONDS + GUI_WAIT_SECONDS))
-until timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || give_up "the window never took the focus"
-  app_ended && give_up "the app ended"
-  sleep 0.05
-done
+take_focus "$win" || give_up "the window never took the focus"
 
 point() { grep "^$1 " "$out/points" | cut -d' ' -f2,3; }
 read -r mark_x mark_y <<<"$(point mark)"
