@@ -9,6 +9,15 @@
 
 #include <memory>
 
+/// A control of type T placed on the form at the bounds.
+template <class T>
+T* Place(TForm* form, int left, int top, int width, int height) {
+  auto* c = new T(form);
+  c->SetParent(form);
+  c->SetBounds(left, top, width, height);
+  return c;
+}
+
 struct RecordsAndCitiesFixture : ::testing::Test {
   explicit RecordsAndCitiesFixture(int records = 5)
       : Table(MakeGridTable(records)),

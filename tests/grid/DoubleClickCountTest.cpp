@@ -36,14 +36,6 @@ struct TDblClickCase {
   int DblClicks;
 };
 
-template <class T>
-T* Place(TForm* form, int left, int top, int width, int height) {
-  auto* c = new T(form);
-  c->SetParent(form);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 /// An edit of the family, hit on its text (left of any button).
 template <class T>
 TDblClickTarget OnEdit(TForm* form) {

@@ -36,14 +36,6 @@ struct TDropCase {
   std::function<TDropped(TForm*, TDataSource* cities)> Make;
 };
 
-template <class T>
-T* Place(TForm* form, int left, int top, int width, int height) {
-  auto* c = new T(form);
-  c->SetParent(form);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 QPoint ScreenPoint(TControl* c, int x, int y) {
   const TPoint p = c->ClientToScreen(Point(x, y));
   return {p.X, p.Y};
