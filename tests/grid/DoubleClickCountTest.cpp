@@ -1,11 +1,11 @@
 // One double click, delivered as the desktop delivers it (press, release, double-click press,
-// release), reports OnDblClick exactly once on every control of the library that takes double
-// clicks: the edits, the combo and lookup boxes, both grids and the grids' cell editors (which
-// pass it to their grid). The check box takes no double clicks: its two clicks toggle it twice.
+// release, each to the widget under the mouse), reports OnDblClick exactly once on every control
+// of the library that takes double clicks: the edits, the combo and lookup boxes, both grids and
+// the grids' cell editors (which pass it to their grid). The check box takes no double clicks:
+// its two clicks toggle it twice.
+#include "ClickTestSupport.h"
 #include "DoubleClickTestSupport.h"
 #include "EditTestSupport.h"
-#include "LookupTestSupport.h"
-#include "VAZideRuTestSupport.h"
 #include "grid/base/GridsEh.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/services/DBLookupEh.h"
@@ -36,18 +36,17 @@ struct TDblClickCase {
   int DblClicks;
 };
 
-template <class T>
-T* Place(TForm* form, int left, int top, int width, int height) {
-  auto* c = new T(form);
-  c->SetParent(form);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 /// An edit of the family, hit on its text (left of any button).
 template <class T>
 TDblClickTarget OnEdit(TForm* form) {
   auto* edit = Place<T>(form, 10, 10, 160, 22);
+  return {edit, edit, QPoint(12, 8)};
+}
+
+/// A word-wrapping edit, whose text view's viewport takes the mouse.
+TDblClickTarget OnWrappingEdit(TForm* form) {
+  auto* edit = Place<TDBEditEh>(form, 10, 10, 160, 22);
+  edit->SetWordWrap(true);
   return {edit, edit, QPoint(12, 8)};
 }
 
@@ -105,6 +104,7 @@ TDblClickTarget OnDataGridEditor(TForm* form, TDataSource* source) {
 
 const TDblClickCase kCases[] = {
     {"TDBEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBEditEh>(f); }, 1},
+    {"TDBEditEh, word wrap", [](TForm* f, const TDblClickSources&) { return OnWrappingEdit(f); }, 1},
     {"TDBDateTimeEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBDateTimeEditEh>(f); }, 1},
     {"TDBNumberEditEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBNumberEditEh>(f); }, 1},
     {"TDBComboBoxEh", [](TForm* f, const TDblClickSources&) { return OnEdit<TDBComboBoxEh>(f); }, 1},
@@ -121,24 +121,11 @@ const TDblClickCase kCases[] = {
     {"TVAZideRu's cell editor", [](TForm* f, const TDblClickSources& s) { return OnDataGridEditor(f, s.Records); }, 1},
 };
 
-struct DoubleClickFixture : ::testing::Test {
-  void SetUp() override {
-    Table = MakeGridTable(5);
-    Records = std::make_unique<TDataSource>(nullptr);
-    Records->SetDataSet(Table.get());
-    Cities = MakeCities();
-    CityList = std::make_unique<TDataSource>(nullptr);
-    CityList->SetDataSet(Cities.get());
-  }
-  std::unique_ptr<TMemTableEh> Table, Cities;
-  std::unique_ptr<TDataSource> Records, CityList;
-};
-
-using DoubleClickCount = DoubleClickFixture;
+using LibraryDoubleClickCount = RecordsAndCitiesFixture;
 
 }  // namespace
 
-TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
+TEST_F(LibraryDoubleClickCount, EachControlReportsOneDoubleClickOnce) {
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     TEditForm form;
@@ -153,7 +140,7 @@ TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
       EXPECT_EQ(sender, target.Counted);
       ++dblClicks;
     });
-    SendDoubleClick(target.Window->Widget(), target.At);
+    SendClicksAt(target.Window->Widget()->mapToGlobal(target.At), 2);
     Settle();
     EXPECT_EQ(dblClicks, c.DblClicks);
     target.Counted->SetOnDblClick(nullptr);
@@ -164,7 +151,7 @@ TEST_F(DoubleClickCount, EachControlReportsOneDoubleClickOnce) {
 
 // The check box takes no double clicks: the second press is a press, so the two clicks toggle
 // it twice and no double click is reported.
-TEST_F(DoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
+TEST_F(LibraryDoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
   TEditForm form;
   form.Show();
   auto* box = Place<TDBCheckBoxEh>(form.Form.get(), 10, 10, 120, 20);
@@ -173,7 +160,7 @@ TEST_F(DoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
   int dblClicks = 0, clicks = 0;
   box->SetOnDblClick([&](TObject*) { ++dblClicks; });
   box->SetOnClick([&](TObject*) { ++clicks; });
-  SendDoubleClick(box->Widget(), QPoint(5, 8));
+  SendClicksAt(box->Widget()->mapToGlobal(QPoint(5, 8)), 2);
   Settle();
   EXPECT_EQ(dblClicks, 0);
   EXPECT_EQ(clicks, 2);

@@ -1,13 +1,12 @@
 // The popup month calendar closes up through its owner: Enter and a date click accept;
 // Escape, a click outside, focus loss and message 1125 do not.
+#include "CalendarHitSupport.h"
 #include "EventLoopTestSupport.h"
 #include "grid/base/ToolCtrlsEh.h"
 #include "ui/WinApi.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -24,19 +23,6 @@ public:
   using TPopupMonthCalendarEh::TPopupMonthCalendarEh;
   using TPopupMonthCalendarEh::WMKillFocus;
 };
-
-// The first client point whose hit code is one of Wanted, or (-1, -1).
-TPoint FindHit(TTestCalendar* cal, std::initializer_list<UINT> wanted) {
-  TRect cr = cal->GetClientRect();
-  for (int y = 0; y < cr.Bottom; y += 2)
-    for (int x = 0; x < cr.Right; x += 2) {
-      TMCHitTestInfo info;
-      info.Pt = TPoint(x, y);
-      const UINT hit = cal->HitTest(info);
-      if (std::find(wanted.begin(), wanted.end(), hit) != wanted.end()) return info.Pt;
-    }
-  return TPoint(-1, -1);
-}
 
 }  // namespace
 
@@ -107,14 +93,14 @@ TEST(PopupCalendar, ClickOutsideCancelsAndADateClickAccepts) {
   EXPECT_EQ(owner.Calls, std::vector<bool>{false});
 
   owner.Calls.clear();
-  TPoint day = FindHit(cal, {MCHT_CALENDARDATE, MCHT_CALENDARDATEPREV, MCHT_CALENDARDATENEXT});
+  TPoint day = FirstCalendarHit(cal, {MCHT_CALENDARDATE, MCHT_CALENDARDATEPREV, MCHT_CALENDARDATENEXT});
   ASSERT_NE(day.X, -1) << "the month view shows dates";
   cal->MouseDown(mbLeft, TShiftState{ssLeft}, day.X, day.Y);
   cal->MouseUp(mbLeft, TShiftState(), day.X, day.Y);
   EXPECT_EQ(owner.Calls, std::vector<bool>{true});
 
   owner.Calls.clear();
-  TPoint dayName = FindHit(cal, {MCHT_CALENDARDAY});
+  TPoint dayName = FirstCalendarHit(cal, {MCHT_CALENDARDAY});
   if (dayName.X != -1) {
     cal->MouseDown(mbLeft, TShiftState{ssLeft}, dayName.X, dayName.Y);
     cal->MouseUp(mbLeft, TShiftState(), dayName.X, dayName.Y);

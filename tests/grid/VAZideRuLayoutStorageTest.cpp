@@ -392,6 +392,7 @@ TEST_F(LayoutFixture, FittedWidthOfATreesFirstColumnHoldsTheTreeArea) {
       << "only the first column holds the tree area";
 }
 
+// Fitting the column is all the double click does: OnDblClick fires only without the option.
 TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
   Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghColumnResize});
   TColumnEh* name = Col("Name", 150);
@@ -402,7 +403,10 @@ TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
   canvas->GetFont()->Assign(name->GetFont());
   const int fitted = std::max(canvas->TextWidth(QStringLiteral("r1")) + 4, Grid->TitleCellTextWidth(name));
   ASSERT_LT(fitted, 150);
+  int dblClicks = 0;
+  Grid->SetOnDblClick([&](TObject*) { ++dblClicks; });
   for (bool option : {false, true}) {
+    dblClicks = 0;
     if (option) Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghDblClickOptimizeColWidth});
     const TRect title = Grid->CellRect(Grid->DataToRawColumn(name->GetIndex()), 0);
     const LPARAM at = MAKELPARAM(title.Right - 1, (title.Top + title.Bottom) / 2);
@@ -411,7 +415,9 @@ TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
     Grid->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     Grid->Perform(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(name->GetWidth(), option ? fitted : 150) << option;
+    EXPECT_EQ(dblClicks, option ? 0 : 1) << option;
   }
+  Grid->SetOnDblClick(nullptr);
 }
 
 TEST_F(LayoutFixture, StoredSortOrderIsRebuiltFromMarkersAndIndexes) {

@@ -1,5 +1,5 @@
-// A double click of the left button delivered to a widget as the desktop delivers it to the
-// widget under the mouse: press, release, double-click press, release.
+// Clicks of the left button delivered as the desktop delivers them: each event to the widget
+// under the mouse, the second press of a pair as a double-click press.
 #pragma once
 
 #include <QApplication>
@@ -16,13 +16,25 @@ inline void SendLeftMouse(QWidget* widget, QEvent::Type type, QPoint at) {
   QApplication::sendEvent(widget, &e);
 }
 
-/// The four events of one double click at a point of the widget. A handler may close the
-/// widget on the way; the events after that are not sent.
-inline void SendDoubleClick(QWidget* widget, QPoint at) {
-  QPointer<QWidget> alive(widget);
-  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                            QEvent::MouseButtonRelease}) {
-    if (!alive) return;
-    SendLeftMouse(widget, type, at);
+/// The widget the desktop hands the mouse to at a screen point (an inner widget of a control's
+/// window where one lies there), and the point in it.
+inline QWidget* WidgetUnderMouse(QPoint global, QPoint& local) {
+  QWidget* w = QApplication::widgetAt(global);
+  if (w) local = w->mapFromGlobal(global);
+  return w;
+}
+
+/// `count` presses and releases of the left button at a screen point, as Qt delivers them: each
+/// press to the widget under the mouse then (a list closed by the press before is gone), the
+/// second of a pair as a double click, each release to the widget that got its press.
+inline void SendClicksAt(QPoint global, int count) {
+  for (int i = 0; i < count; ++i) {
+    QPoint local;
+    QPointer<QWidget> pressed(WidgetUnderMouse(global, local));
+    if (!pressed) return;
+    SendLeftMouse(pressed, i % 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, local);
+    if (!pressed || !pressed->isVisible()) pressed = WidgetUnderMouse(global, local);
+    if (!pressed) return;
+    SendLeftMouse(pressed, QEvent::MouseButtonRelease, pressed->mapFromGlobal(global));
   }
 }

@@ -1,7 +1,10 @@
-// One double click, delivered as the desktop delivers it (press, release, double-click press,
-// release), reports OnDblClick once on the controls that take click events, windowed or not.
-// Push buttons, check boxes and speed buttons take it as a second click; the radio button and a
-// speed button held down in its group report it once.
+// Clicks delivered as the desktop delivers them, to the widget under the mouse (a text view's
+// viewport, a combo box's line edit): one double click reports one OnClick then one OnDblClick on
+// the controls that take click events, windowed or not; a triple click one more OnClick. Push
+// buttons, check boxes and speed buttons take the second press as a second click; the radio
+// button and a speed button held down in its group report the double click (the radio button's
+// second press checks it again: a second click). A control whose
+// double click began with a press on another control gets the second press as a plain one.
 #include "DoubleClickTestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/Buttons.h"
@@ -21,8 +24,9 @@ namespace {
 struct TDblClickCase {
   const char* Name;
   std::function<TControl*(TForm*)> Make;
-  int DblClicks;
-  int Clicks;  // -1: not counted
+  int DblClicks;  // of one double click
+  int Clicks;     // of one double click
+  bool Inner;     // the mouse arrives on an inner widget of the control's window
 };
 
 template <class T>
@@ -45,78 +49,153 @@ TControl* GroupedSpeedButton(TForm* form) {
   return b;
 }
 
-const TDblClickCase kCases[] = {
-    {"TEdit", Place<TEdit>, 1, -1},
-    {"TMaskEdit", Place<TMaskEdit>, 1, -1},
-    {"TMemo", Place<TMemo>, 1, -1},
-    {"TComboBox", Place<TComboBox>, 1, -1},
-    {"TListBox", Place<TListBox>, 1, -1},
-    {"TTreeView", Place<TTreeView>, 1, -1},
-    {"TPanel", Place<TPanel>, 1, 2},
-    {"TGroupBox", Place<TGroupBox>, 1, 2},
-    {"TStaticText", Place<TStaticText>, 1, 2},
-    {"TStatusBar", Place<TStatusBar>, 1, 2},
-    {"TLabel", Place<TLabel>, 1, 2},
-    {"TPaintBox", Place<TPaintBox>, 1, 2},
-    {"TImage", Place<TImage>, 1, 2},
-    {"TRadioButton", Place<TRadioButton>, 1, -1},
-    {"TSpeedButton held down in its group", GroupedSpeedButton, 1, 2},
-    {"TButton", Place<TButton>, 0, 2},
-    {"TBitBtn", Place<TBitBtn>, 0, 2},
-    {"TCheckBox", Place<TCheckBox>, 0, 2},
-    {"TSpeedButton", [](TForm* f) -> TControl* { return PlaceSized<TSpeedButton>(f, 40, 30); }, 0, 2},
-};
-
-/// The window that gets the mouse over the control's middle (a check or radio button's box at
-/// its left), and the point in it.
-QWidget* WindowAt(TControl* c, QPoint& at) {
-  auto* window = dynamic_cast<TWinControl*>(c);
-  if (!window) window = c->GetParent();
-  const int x = dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ? 6 : c->GetWidth() / 2;
-  const TPoint screen = c->ClientToScreen(Point(x, c->GetHeight() / 2));
-  at = window->Widget()->mapFromGlobal(QPoint(screen.X, screen.Y));
-  return window->Widget();
+TControl* FilledTree(TForm* form) {
+  auto* tree = PlaceSized<TTreeView>(form, 120, 40);
+  tree->GetItems()->Add(nullptr, QStringLiteral("root"));
+  return tree;
 }
 
-using DoubleClickCount = UiFixture;
+const TDblClickCase kCases[] = {
+    {"TEdit", Place<TEdit>, 1, 1, false},
+    {"TMaskEdit", Place<TMaskEdit>, 1, 1, false},
+    {"TMemo", Place<TMemo>, 1, 1, true},
+    {"TComboBox", Place<TComboBox>, 1, 1, true},
+    {"TListBox", Place<TListBox>, 1, 1, false},
+    {"TTreeView", FilledTree, 1, 1, true},
+    {"TPanel", Place<TPanel>, 1, 1, false},
+    {"TGroupBox", Place<TGroupBox>, 1, 1, false},
+    {"TStaticText", Place<TStaticText>, 1, 1, false},
+    {"TStatusBar", Place<TStatusBar>, 1, 1, false},
+    {"TLabel", Place<TLabel>, 1, 1, false},
+    {"TPaintBox", Place<TPaintBox>, 1, 1, false},
+    {"TImage", Place<TImage>, 1, 1, false},
+    {"TRadioButton", Place<TRadioButton>, 1, 2, false},
+    {"TSpeedButton held down in its group", GroupedSpeedButton, 1, 2, false},
+    {"TButton", Place<TButton>, 0, 2, false},
+    {"TBitBtn", Place<TBitBtn>, 0, 2, false},
+    {"TCheckBox", Place<TCheckBox>, 0, 2, false},
+    {"TSpeedButton", [](TForm* f) -> TControl* { return PlaceSized<TSpeedButton>(f, 40, 30); }, 0, 2, false},
+};
+
+/// The screen point over the control's middle (a check or radio button's box at its left).
+QPoint ScreenPointOf(TControl* c) {
+  const int x = dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ? 6 : c->GetWidth() / 2;
+  const TPoint screen = c->ClientToScreen(Point(x, c->GetHeight() / 2));
+  return {screen.X, screen.Y};
+}
+
+/// The window control whose mouse the control hears: its own, or its parent's when it has none.
+TWinControl* WindowOf(TControl* c) {
+  auto* window = dynamic_cast<TWinControl*>(c);
+  return window ? window : c->GetParent();
+}
+
+struct TCounts {
+  int Clicks = 0, DblClicks = 0;
+};
+
+/// What the control reports while `send` runs.
+TCounts CountWhile(TControl* control, const std::function<void()>& send) {
+  TCounts counts;
+  control->SetOnDblClick([&](TObject* sender) {
+    EXPECT_EQ(sender, control);
+    ++counts.DblClicks;
+  });
+  control->SetOnClick([&](TObject*) { ++counts.Clicks; });
+  send();
+  DrainPostedEvents();
+  control->SetOnDblClick(nullptr);
+  control->SetOnClick(nullptr);
+  return counts;
+}
+
+struct ClickCountFixture : UiFixture {
+  /// A shown form holding the case's control and, at its right, a panel pressed first where a
+  /// double click begins elsewhere.
+  TControl* Show(const TDblClickCase& c) {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 300, 200);
+    Other = new TPanel(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(200, 120, 60, 40);
+    Form->Show();
+    TControl* control = c.Make(Form.get());
+    TWinControl* window = WindowOf(control);
+    EXPECT_TRUE(SpinUntil([&] { return window->Widget()->isVisible() && Other->Widget()->isVisible(); }));
+    return control;
+  }
+  std::unique_ptr<TForm> Form;
+  TPanel* Other = nullptr;
+};
+
+using PlatformClickCount = ClickCountFixture;
 
 }  // namespace
 
-TEST_F(DoubleClickCount, EachControlReportsADoubleClickAsItsKindDoes) {
+// The mouse reaches each control through the widget under it: for the native controls that is an
+// inner widget (a viewport, a line edit), which the control hears as its own window.
+TEST_F(PlatformClickCount, TheWidgetUnderTheMouseIsTheControls) {
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 300, 200);
-    form.Show();
-    TControl* control = c.Make(&form);
-    QPoint at;
-    QWidget* window = WindowAt(control, at);
-    ASSERT_TRUE(SpinUntil([&] { return window->isVisible(); }));
-    int dblClicks = 0, clicks = 0;
-    control->SetOnDblClick([&](TObject* sender) {
-      EXPECT_EQ(sender, control);
-      ++dblClicks;
+    TControl* control = Show(c);
+    QPoint local;
+    QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(TWinControl::FromWidget(under), WindowOf(control));
+    EXPECT_EQ(under != WindowOf(control)->Widget(), c.Inner);
+  }
+}
+
+TEST_F(PlatformClickCount, ADoubleClickIsOneClickThenOneDoubleClick) {
+  for (const TDblClickCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TControl* control = Show(c);
+    const TCounts counts = CountWhile(control, [&] { SendClicksAt(ScreenPointOf(control), 2); });
+    EXPECT_EQ(counts.DblClicks, c.DblClicks);
+    EXPECT_EQ(counts.Clicks, c.Clicks);
+  }
+}
+
+// The third press is a plain press again: one more click, no second double click.
+TEST_F(PlatformClickCount, ATripleClickAddsOneClick) {
+  for (const TDblClickCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TControl* control = Show(c);
+    const TCounts counts = CountWhile(control, [&] { SendClicksAt(ScreenPointOf(control), 3); });
+    EXPECT_EQ(counts.DblClicks, c.DblClicks);
+    EXPECT_EQ(counts.Clicks, c.Clicks + 1);
+  }
+}
+
+// Qt pairs two presses into a double click wherever they land; a control that did not get the
+// first one takes the second as a plain press: one click, no double click.
+TEST_F(PlatformClickCount, ADoubleClickBegunElsewhereIsAPress) {
+  for (const TDblClickCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TControl* control = Show(c);
+    int otherDblClicks = 0;
+    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
+    const TCounts counts = CountWhile(control, [&] {
+      SendClicksAt(ScreenPointOf(Other), 1);
+      QPoint local;
+      QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
+      ASSERT_NE(under, nullptr);
+      SendLeftMouse(under, QEvent::MouseButtonDblClick, local);
+      SendLeftMouse(under, QEvent::MouseButtonRelease, local);
     });
-    control->SetOnClick([&](TObject*) { ++clicks; });
-    SendDoubleClick(window, at);
-    DrainPostedEvents();
-    EXPECT_EQ(dblClicks, c.DblClicks);
-    if (c.Clicks >= 0) EXPECT_EQ(clicks, c.Clicks);
-    control->SetOnDblClick(nullptr);
-    control->SetOnClick(nullptr);
+    EXPECT_EQ(counts.DblClicks, 0);
+    EXPECT_EQ(counts.Clicks, 1);
+    EXPECT_EQ(otherDblClicks, 0);
   }
 }
 
 // The form itself, pressed where no control stands.
-TEST_F(DoubleClickCount, TheFormReportsOneDoubleClick) {
+TEST_F(PlatformClickCount, TheFormReportsOneClickThenOneDoubleClick) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 300, 200);
   form.Show();
   ASSERT_TRUE(SpinUntil([&] { return form.Widget()->isVisible(); }));
-  int dblClicks = 0;
-  form.SetOnDblClick([&](TObject*) { ++dblClicks; });
-  SendDoubleClick(form.Widget(), QPoint(150, 100));
-  DrainPostedEvents();
-  EXPECT_EQ(dblClicks, 1);
-  form.SetOnDblClick(nullptr);
+  const TCounts counts = CountWhile(&form, [&] { SendClicksAt(form.Widget()->mapToGlobal(QPoint(150, 100)), 2); });
+  EXPECT_EQ(counts.DblClicks, 1);
+  EXPECT_EQ(counts.Clicks, 1);
 }

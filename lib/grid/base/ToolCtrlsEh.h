@@ -846,6 +846,7 @@ protected:
 private:
   int FBorderWidth = 2;
   TMonthCalendarViewEh FMouseDownView = mcvMonthEh;
+  bool FClosedByClick = false;  // the calendar's click on a date closed it during this press
 };
 
 /// The distinct display texts of one field of a dataset, sorted, for the grid's title filters.

@@ -70,6 +70,7 @@ void TPopupMonthCalendarEh::WMGetDlgCode(TWMGetDlgCode& message) {
 
 void TPopupMonthCalendarEh::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   FMouseDownView = CurrentView();
+  FClosedByClick = false;
   if (!PtInRect(GetClientRect(), TPoint(x, y))) {
     CloseUpOwner(false);
     return;
@@ -84,6 +85,9 @@ bool TPopupMonthCalendarEh::IsDateHit(UINT hitCode) {
 
 void TPopupMonthCalendarEh::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   TMonthCalendar::MouseUp(button, shift, x, y);
+  // The native calendar reports a date clicked (Click) before the release reaches here: one
+  // click closes once.
+  if (FClosedByClick) return;
   if (!PtInRect(GetClientRect(), TPoint(x, y)) || !dynamic_cast<IComboEditEh*>(GetOwner())) return;
   TMCHitTestInfo info;
   info.Pt = TPoint(x, y);
@@ -93,7 +97,7 @@ void TPopupMonthCalendarEh::MouseUp(TMouseButton button, TShiftState shift, int 
 
 void TPopupMonthCalendarEh::Click() {
   TMonthCalendar::Click();
-  if (CurrentView() == mcvMonthEh) CloseUpOwner(true);
+  if (CurrentView() == mcvMonthEh) FClosedByClick = CloseUpOwner(true);
 }
 
 bool TPopupMonthCalendarEh::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {

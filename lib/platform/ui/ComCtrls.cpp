@@ -323,6 +323,9 @@ TMonthCalendar::TMonthCalendar(TComponent* aOwner) : TWinControl(aOwner) {
   FHeight = 154;
   FTabStop = true;
   FDate = FromQDate(QDate::currentDate());
+  // A click is the calendar's to report (a date clicked), not any press and release on it: its
+  // title buttons turn the month without a click.
+  FControlStyle.Exclude(csClickEvents);
 }
 
 QWidget* TMonthCalendar::CreateWidget(QWidget* parent) {

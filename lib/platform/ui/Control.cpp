@@ -392,9 +392,12 @@ void TControl::MouseButtonDown(TMessage& m, TMouseButton button) {
   if (TCustomForm* form = GetParentForm(this))
     if (TWinControl* active = form->GetActiveControl()) active->Perform(CM_CANCELMODE, 0, LPARAM(this));
   if (FControlStyle.Contains(csCaptureMouse) && button == mbLeft) SetMouseCapture(true);
-  if (FControlStyle.Contains(csClickEvents) && button == mbLeft) FControlState.Include(csClicked);
+  const bool dbl = m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK;
+  // Only a plain press starts a click: the second press of a double click is the double click
+  // itself, so one double click is one OnClick followed by one OnDblClick.
+  if (FControlStyle.Contains(csClickEvents) && button == mbLeft && !dbl) FControlState.Include(csClicked);
   TShiftState shift = KeysToShiftState(m.Keys());
-  if (m.Msg == WM_LBUTTONDBLCLK || m.Msg == WM_RBUTTONDBLCLK || m.Msg == WM_MBUTTONDBLCLK) shift.Include(ssDouble);
+  if (dbl) shift.Include(ssDouble);
   if (!FControlStyle.Contains(csNoStdEvents)) MouseDown(button, shift, m.XPos(), m.YPos());
 }
 

@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 void UiEnterEvent();
@@ -160,9 +161,37 @@ TControl* MouseTarget(TWinControl* c, const QPoint& global, TPoint& p) {
   return c;
 }
 
-// A double click counts as one where the target's class or style takes double clicks.
-bool IsDoubleClick(QMouseEvent* e, TControl* target, TWinControl* winTarget) {
-  if (e->type() != QEvent::MouseButtonDblClick) return false;
+// The last plain press a control got. Qt pairs two presses into a double click wherever they
+// land (a click that closes a drop-down, then one on the window beneath); the window system the
+// platform stands in for pairs only two presses on one window.
+struct TLastPress {
+  QPointer<QWidget> Window;
+  const TControl* Target = nullptr;
+  Qt::MouseButton Button = Qt::NoButton;
+  quint64 Time = 0;
+};
+TLastPress g_lastPress;
+
+void NotePress(QMouseEvent* e, QWidget* window, const TControl* target) {
+  g_lastPress = TLastPress{window, target, e->button(), e->timestamp()};
+}
+
+// Whether the target got the first press of the double click; the pair is used up either way.
+bool GotFirstPress(QMouseEvent* e, QWidget* window, const TControl* target) {
+  const TLastPress first = std::exchange(g_lastPress, TLastPress());
+  return first.Window && first.Window == window && first.Target == target && first.Button == e->button() &&
+         e->timestamp() - first.Time <= quint64(QApplication::doubleClickInterval());
+}
+
+// A double click counts as one where the target got its first press too, and its class or style
+// takes double clicks; otherwise the second press is a plain press. A plain press is noted as
+// the first of a pair that may follow.
+bool IsDoubleClick(QMouseEvent* e, QWidget* window, TControl* target, TWinControl* winTarget) {
+  if (e->type() != QEvent::MouseButtonDblClick) {
+    NotePress(e, window, target);
+    return false;
+  }
+  if (!GotFirstPress(e, window, target)) return false;
   if (winTarget) return winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
   return target->ControlStyleHas(csDoubleClicks);
 }
@@ -197,6 +226,7 @@ UINT ReleaseMessage(Qt::MouseButton button) {
 bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge::NativeFn& native) {
   NoteInputModifiers(unsigned(e->modifiers()), unsigned(e->buttons()));
   if (SwallowedClick(c, e)) {
+    if (e->type() != QEvent::MouseButtonRelease) g_lastPress = TLastPress();  // the window never got it
     e->accept();
     return true;
   }
@@ -222,7 +252,7 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-      const bool dbl = IsDoubleClick(e, target, winTarget);
+      const bool dbl = IsDoubleClick(e, w, target, winTarget);
       if (ActivationEatsClick(winTarget)) return true;
       msg = PressMessage(e->button(), dbl);
       if (!msg) return native(e);
@@ -707,7 +737,11 @@ bool TWidgetBridge::DispatchEvent(TWinControl* c, QWidget* w, QEvent* e, const N
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-      if (!c->GetEnabled()) return native(e);
+      if (!c->GetEnabled()) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+          g_lastPress = TLastPress();  // a press no control got
+        return native(e);
+      }
       return HandleMouse(c, w, static_cast<QMouseEvent*>(e), native);
     case QEvent::Wheel: return HandleWheel(c, static_cast<QWheelEvent*>(e), native);
     case QEvent::KeyPress:

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 
 class QPainter;
 class TKeptImage;
@@ -48,12 +49,17 @@ bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessag
 /// combo box's line edit) can be traced back to it.
 constexpr const char* kControlProperty = "station.control";
 
+/// Makes the mouse input of the widgets inside a native control's window (a viewport, a line
+/// edit) that control's, as the input of the window itself (InnerMouse.cpp).
+void HearInnerMouse(QWidget* host);
+
 template <class W>
 class THost : public W {
 public:
   template <class... Args>
   explicit THost(TWinControl* control, Args&&... args) : W(std::forward<Args>(args)...), FControl(control) {
     this->setProperty(kControlProperty, QVariant::fromValue<void*>(control));
+    if constexpr (!std::is_same_v<W, QWidget>) HearInnerMouse(this);
   }
   void Detach() { FControl = nullptr; }
   TWinControl* Control() const { return FControl; }

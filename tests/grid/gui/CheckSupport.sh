@@ -81,6 +81,17 @@ wait_window() {
   done
 }
 
+# Gives the window the focus; fails after GUI_WAIT_SECONDS or once the app has ended. With no
+# window manager the server can refuse the focus for a moment (BadMatch): it is asked again.
+take_focus() {
+  local deadline=$((SECONDS + GUI_WAIT_SECONDS))
+  until timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    app_ended && return 1
+    sleep 0.05
+  done
+}
+
 # A picture of the whole screen, for a person looking at the run; a picture that cannot be taken
 # fails nothing.
 screenshot() {

@@ -29,13 +29,7 @@ count() { grep -c -- "$1" "$log" 2>/dev/null || true; }
 line_after() { grep -xF -A1 -- "$1" "$log" | sed -n 2p; }
 
 win=$(wait_window '^Timer input check$')
-# With no window manager the server can refuse the focus for a moment (BadMatch): asked again.
-deadline=$((SECONDS + GUI_WAIT_SECONDS))
-until timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || fail "the window $win never took the focus"
-  app_ended && fail "the app ended"
-  sleep 0.05
-done
+take_focus "$win" || fail "the window $win never took the focus"
 # The mouse rests on the button from now on.
 xdo mousemove --window "$win" 150 55
 
