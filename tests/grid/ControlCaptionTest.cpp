@@ -234,7 +234,9 @@ TEST(ShippedFormCaptions, TheLibrarysFormsWriteBackTheCaptionLinesTheyHold) {
     SCOPED_TRACE(c.Resource);
     QFile file(QString::fromLatin1(c.Resource));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> held = CaptionLines(file.readAll());
+    // Through the binary form, so that both texts quote alike.
+    const String name = QString::fromLatin1(c.Resource);
+    const QList<QByteArray> held = CaptionLines(ObjectBinaryToText(ObjectTextToBinary(file.readAll(), name), name));
     ASSERT_FALSE(held.isEmpty());
     std::unique_ptr<TComponent> form = c.Make();
     EXPECT_EQ(CaptionLines(WriteComponentText(form.get())), held);

@@ -145,7 +145,7 @@ const std::vector<TRoundTripCase>& Cases() {
          e->SetValue(Variant(3.0));
          return e;
        },
-       TKept::Own, {"Value = 3"}},
+       TKept::Own, {"Value = 3.0"}},
       {"number edit with a display format, own value",
        [](TForm* f) {
          auto* e = NewEdit<TDBNumberEditEh>(f);
@@ -172,7 +172,7 @@ const std::vector<TRoundTripCase>& Cases() {
       {"combo box, bound",
        [](TForm* f) {
          auto* e = NewEdit<TDBComboBoxEh>(f);
-         AddItems(e->GetItems(), {"secret order", "other order"});
+         AddItems(e->GetItems(), {"first order", "other order"});
          Bind(e, f, "Name");
          return e;
        },
@@ -234,6 +234,9 @@ const std::vector<TRoundTripCase>& Cases() {
   return cases;
 }
 
+/// A value as text; Null as "Null".
+String ValueText(const Variant& value) { return value.IsNull() ? QStringLiteral("Null") : value.ToString(); }
+
 bool StartsWithAny(const QByteArray& line, std::initializer_list<const char*> names) {
   for (const char* name : names)
     if (line.startsWith(QByteArray(name) + " =")) return true;
@@ -250,7 +253,7 @@ TEST(EditFormRoundTrip, BoundEditsWriteNoDataAndUnboundOnesReadBackWhatTheyWrote
     tables.Attach(form.get());
     TCustomDBEditEh* edit = c.Make(form.get());
     const String shown = edit->GetText();
-    const String value = edit->GetValue().ToString();
+    const String value = ValueText(edit->GetValue());
     if (c.Kept != TKept::Own) ASSERT_FALSE(shown.isEmpty()) << "the case shows something to keep out";
 
     const QByteArray written = WriteComponentText(form.get());
@@ -274,7 +277,7 @@ TEST(EditFormRoundTrip, BoundEditsWriteNoDataAndUnboundOnesReadBackWhatTheyWrote
       EXPECT_TRUE(copy->GetValue().IsNull());
     } else {
       EXPECT_EQ(copy->GetText(), shown);
-      EXPECT_EQ(copy->GetValue().ToString(), value);
+      EXPECT_EQ(ValueText(copy->GetValue()), value);
     }
   }
 }

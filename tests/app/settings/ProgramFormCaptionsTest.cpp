@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -35,7 +34,9 @@ TEST(ProgramFormCaptions, EveryWindowWritesBackTheCaptionLinesItsResourceHolds) 
     SCOPED_TRACE(resource);
     QFile file(QString::fromLatin1(resource));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> held = CaptionLines(file.readAll());
+    // Through the binary form, so that both texts quote alike.
+    const String name = QString::fromLatin1(resource);
+    const QList<QByteArray> held = CaptionLines(ObjectBinaryToText(ObjectTextToBinary(file.readAll(), name), name));
     ASSERT_FALSE(held.isEmpty());
     EXPECT_EQ(CaptionLines(WriteComponentText(form)), held);
   }
