@@ -35,14 +35,7 @@ std::unique_ptr<TMemTableEh> MakeOrder(TDataSet* cities) {
   add(new TIntegerField(nullptr), "Qty");
   add(new TDateField(nullptr), "Made");
   add(new TIntegerField(nullptr), "CityCode");
-  auto* city = new TStringField(nullptr);
-  city->SetSize(60);
-  city->SetFieldKind(fkLookup);
-  city->SetKeyFields(QStringLiteral("CityCode"));
-  city->SetLookupDataSet(cities);
-  city->SetLookupKeyFields(QStringLiteral("Code"));
-  city->SetLookupResultField(QStringLiteral("Text"));
-  add(city, "City");
+  add(NewCityLookupField(cities), "City");
   t->CreateDataSet();
   t->Append();
   t->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("secret order"));
