@@ -110,7 +110,7 @@ struct TRoundTripCase {
 };
 
 const std::vector<TRoundTripCase>& Cases() {
-  static const std::vector<TRoundTripCase> cases = {
+  static const std::vector<TRoundTripCase> kCases = {
       {"plain edit, bound",
        [](TForm* f) {
          auto* e = NewEdit<TDBEditEh>(f);
@@ -224,7 +224,7 @@ const std::vector<TRoundTripCase>& Cases() {
        },
        TKept::Own, {"Text = 'own text'"}},
   };
-  return cases;
+  return kCases;
 }
 
 /// A value as text; Null as "Null".

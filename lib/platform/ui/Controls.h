@@ -336,9 +336,9 @@ public:
   Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
   bool GetParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
-  /// The text under its label's name. Only the classes that show it as a label (labels, buttons,
-  /// check and radio boxes, panels, group boxes, forms) publish it: an edit's text is its content,
-  /// which a form keeps under Text when it keeps it at all.
+  /// The text as a caption. Only the classes that show it as one (labels, buttons, check and
+  /// radio boxes, panels, group boxes, forms) publish it: an edit's text is its content, which a
+  /// form keeps under Text when it keeps it at all.
   String GetCaption() const { return GetText(); }
   void SetCaption(const String& value) { SetText(value); }
   Q_INVOKABLE bool IsCaptionStored() const;
