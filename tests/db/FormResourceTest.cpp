@@ -46,7 +46,7 @@ end
 
 }  // namespace
 
-TEST(FormResource, PersistentFieldsAndDataSourcesAreReadIntoTheirDataset) {
+TEST(FieldsFormResource, PersistentFieldsAndDataSourcesAreReadIntoTheirDataset) {
   RegisterClass<TTestModule>();
   RegisterClass<TVectorDataSet>();
   TTestModule module(nullptr);

@@ -27,6 +27,18 @@ inline std::unique_ptr<TMemTableEh> MakeCities(int count = kCityCount) {
   return t;
 }
 
+/// A lookup field that shows the Text of the city of Cities whose Code the field CityCode names.
+inline TStringField* NewCityLookupField(TDataSet* cities) {
+  auto* city = new TStringField(nullptr);
+  city->SetSize(60);
+  city->SetFieldKind(fkLookup);
+  city->SetKeyFields(QStringLiteral("CityCode"));
+  city->SetLookupDataSet(cities);
+  city->SetLookupKeyFields(QStringLiteral("Code"));
+  city->SetLookupResultField(QStringLiteral("Text"));
+  return city;
+}
+
 /// Id = 1 and CityCode data fields and the lookup field City (CityCode -> Cities.Code, shows
 /// Text); one record.
 inline std::unique_ptr<TMemTableEh> MakeOrders(TDataSet* cities, int cityCode) {
@@ -37,14 +49,7 @@ inline std::unique_ptr<TMemTableEh> MakeOrders(TDataSet* cities, int cityCode) {
   };
   addField(new TIntegerField(nullptr), "Id");
   addField(new TIntegerField(nullptr), "CityCode");
-  auto* city = new TStringField(nullptr);
-  city->SetSize(60);
-  city->SetFieldKind(fkLookup);
-  city->SetKeyFields(QStringLiteral("CityCode"));
-  city->SetLookupDataSet(cities);
-  city->SetLookupKeyFields(QStringLiteral("Code"));
-  city->SetLookupResultField(QStringLiteral("Text"));
-  addField(city, "City");
+  addField(NewCityLookupField(cities), "City");
   t->CreateDataSet();
   t->Append();
   t->FieldByName(QStringLiteral("Id"))->SetAsInteger(1);

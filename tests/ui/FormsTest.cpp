@@ -132,9 +132,9 @@ struct FormsFixture : ::testing::Test {
   }
 };
 
-using FormResource = FormsFixture;
+using ControlsFormResource = FormsFixture;
 
-TEST_F(FormResource, BuildsControlsWiresEventsAndShowsTheVisibleForm) {
+TEST_F(ControlsFormResource, BuildsControlsWiresEventsAndShowsTheVisibleForm) {
   auto* f = new TSampleTestForm(nullptr);
   f->LoadFromText(kForm, "SampleTestForm");
   EXPECT_EQ(f->Log, (std::vector<String>{"create", "show"}));
@@ -175,7 +175,7 @@ TEST_F(FormResource, BuildsControlsWiresEventsAndShowsTheVisibleForm) {
   delete f;
 }
 
-TEST_F(FormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
+TEST_F(ControlsFormResource, UnknownClassNamesTheResourceAndNothingIsLeftHalfBuilt) {
   auto* f = new TSampleTestForm(nullptr);
   QByteArray bad = "object SampleTestForm: TSampleTestForm\n  object X: TNoSuchControl\n  end\nend\n";
   EXPECT_THROW(f->LoadFromText(bad, "bad.dfm"), Exception);

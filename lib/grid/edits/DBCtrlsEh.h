@@ -244,10 +244,11 @@ public:
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool value);
   // Stored rules of the published properties: the mask and the alignment once the user set
-  // them, the text of a data-independent edit when there is one.
+  // them, the text of a data-independent edit when there is one (a bound edit shows its
+  // record's data, which the form does not keep).
   bool IsEditMaskStored() const { return FEditMaskAssigned; }
   bool IsAlignmentStored() const { return FAlignmentAssigned; }
-  bool IsTextStored() const { return DataIndepended() && !GetText().isEmpty(); }
+  bool IsTextStored() const;
   /// The value of a data-independent edit when it holds one: not Null, and no empty text (a
   /// text-list combo's value is its text).
   bool IsValueStored();
@@ -547,11 +548,12 @@ private:
   Q_CLASSINFO("unpublished:MaxLength", "")                                                     \
   Q_CLASSINFO("unpublished:CharCase", "")
 
-// The stored rules of the edits with a value: the alignment once set, the value of a
-// data-independent edit when there is one.
+// The stored rules of the edits with a value: the alignment once set, the value and the text
+// of a data-independent edit when it has them.
 #define DBEDITEH_VALUE_STORED_RULES                                                             \
   Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }  \
   Q_INVOKABLE bool IsValueStored() { return TCustomDBEditEh::IsValueStored(); }                \
+  Q_INVOKABLE bool IsTextStored() const { return TCustomDBEditEh::IsTextStored(); }            \
   Variant GetPublishedValue() { return GetValue(); }
 
 /// The plain edit; it adds nothing.
@@ -1054,6 +1056,7 @@ private:
 
 class TDBCheckBoxEh : public TCustomDBCheckBoxEh {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_CLASSINFO("default:Alignment", "taRightJustify")
   Q_PROPERTY(bool AllowGrayed READ GetAllowGrayed WRITE SetAllowGrayed)

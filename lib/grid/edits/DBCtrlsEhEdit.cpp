@@ -189,6 +189,8 @@ String TCustomDBEditEh::GetDataFieldImpl() const { return FDataLink->GetFieldNam
 TDataSource* TCustomDBEditEh::GetDataSourceImpl() const { return FDataLink->GetDataSource(); }
 Variant TCustomDBEditEh::GetVariantValue() { return Variant(GetText()); }
 
+bool TCustomDBEditEh::IsTextStored() const { return DataIndepended() && !GetText().isEmpty(); }
+
 bool TCustomDBEditEh::IsValueStored() {
   if (!DataIndepended()) return false;
   const Variant value = GetValue();

@@ -311,8 +311,9 @@ public:
   explicit TDBLookupComboboxEh(TComponent* aOwner) : TCustomDBLookupComboboxEh(aOwner) {}
   Q_INVOKABLE bool IsAlignmentStored() const { return TCustomDBEditEh::IsAlignmentStored(); }
   Q_INVOKABLE bool IsEditMaskStored() const { return TCustomDBEditEh::IsEditMaskStored(); }
-  // The inherited Text: a bound box shows its list's text, which is not its own to keep.
-  Q_INVOKABLE bool IsTextStored() const { return TCustomDBEditEh::IsTextStored(); }
+  // The inherited Text: only a box in plain-text mode keeps its text. Any other shows a
+  // list's text for its key, which the form does not keep and could not give back.
+  Q_INVOKABLE bool IsTextStored() const;
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnKeyValueChanged)
   PUBLISHED_EVENT_ACCESSORS(TNotInListEventEh, OnNotInList)
   PUBLISHED_EVENT_ACCESSORS(TNotifyEvent, OnDropDown)

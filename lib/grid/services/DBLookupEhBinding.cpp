@@ -268,6 +268,8 @@ void TCustomDBLookupComboboxEh::UpdatePlainTextMode() {
                    FKeyFieldName.isEmpty();
 }
 
+bool TDBLookupComboboxEh::IsTextStored() const { return GetPlainTextMode() && TCustomDBEditEh::IsTextStored(); }
+
 // ---- fields ----
 
 void TCustomDBLookupComboboxEh::UpdateDataFields() {

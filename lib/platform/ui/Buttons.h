@@ -81,6 +81,7 @@ private:
 
 class TSpeedButton : public TGraphicControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(bool AllowAllUp READ GetAllowAllUp WRITE SetAllowAllUp)
   Q_CLASSINFO("default:AllowAllUp", "False")
   Q_PROPERTY(int GroupIndex READ GetGroupIndex WRITE SetGroupIndex)

@@ -260,7 +260,6 @@ class TControl : public TComponent {
   Q_PROPERTY(TBiDiMode BiDiMode READ GetBiDiMode WRITE SetBiDiMode)
   Q_PROPERTY(bool ParentBiDiMode READ GetParentBiDiMode WRITE SetParentBiDiMode)
   Q_CLASSINFO("default:ParentBiDiMode", "True")
-  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAnchors Anchors READ GetAnchors WRITE SetAnchors)
   Q_PROPERTY(int HelpContext READ GetHelpContext WRITE SetHelpContext)
   Q_CLASSINFO("default:HelpContext", "0")
@@ -338,6 +337,9 @@ public:
   Q_INVOKABLE bool IsFontStored() const { return !FParentFont; }
   bool GetParentFont() const { return FParentFont; }
   void SetParentFont(bool value);
+  /// The text as a caption. Only the classes that show it as one (labels, buttons, check and
+  /// radio boxes, panels, group boxes, forms) publish it: an edit's text is its content, which a
+  /// form keeps under Text when it keeps it at all.
   String GetCaption() const { return GetText(); }
   void SetCaption(const String& value) { SetText(value); }
   Q_INVOKABLE bool IsCaptionStored() const;
@@ -460,6 +462,9 @@ protected:
   virtual void Resize();
   virtual void Changed();
   virtual void Loaded() override;
+  /// Reads the Caption that forms written earlier hold for every control, on the classes that no
+  /// longer publish it.
+  void DefineProperties(TFiler* filer) override;
   virtual void SetParentBiDiModeInternal() {}
   /// Where the control sits changed; window controls move their widget.
   virtual void BoundsChanged();

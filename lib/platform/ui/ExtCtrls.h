@@ -47,6 +47,7 @@ private:
 
 class TCustomPanel : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_CLASSINFO("default:Alignment", "taCenter")
   Q_PROPERTY(TBevelCut BevelInner READ GetBevelInner WRITE SetBevelInner)

@@ -32,6 +32,7 @@ using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
 class TCustomForm : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TBorderIcons BorderIcons READ GetBorderIcons WRITE SetBorderIcons)
   Q_PROPERTY(TFormBorderStyle BorderStyle READ GetBorderStyle WRITE SetBorderStyle)
   Q_CLASSINFO("default:BorderStyle", "bsSizeable")

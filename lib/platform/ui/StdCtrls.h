@@ -37,6 +37,7 @@ class TControlStrings;
 
 class TCustomLabel : public TGraphicControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_CLASSINFO("default:Alignment", "taLeftJustify")
   Q_PROPERTY(bool AutoSize READ GetAutoSize WRITE SetAutoSize)
@@ -481,6 +482,7 @@ public:
 
 class TButtonControl : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
 public:
   explicit TButtonControl(TComponent* aOwner);
 
@@ -595,6 +597,7 @@ private:
 
 class TCustomGroupBox : public TCustomControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
 public:
   explicit TCustomGroupBox(TComponent* aOwner);
   TRect GetClientRect() const override;
@@ -617,6 +620,7 @@ enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 
 class TStaticText : public TWinControl {
   Q_GADGET PUBLISHED_CLASS
+  Q_PROPERTY(String Caption READ GetCaption WRITE SetCaption)
   Q_PROPERTY(TAlignment Alignment READ GetAlignment WRITE SetAlignment)
   Q_CLASSINFO("default:Alignment", "taLeftJustify")
   Q_PROPERTY(bool AutoSize READ GetAutoSize WRITE SetAutoSize)
