@@ -76,7 +76,11 @@ struct TWinControl::Private {
 
 namespace {
 
-constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 77);
+// The event that has the queue deliver its next message.
+QEvent::Type WakeEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
 
 struct TPostedEntry {
   TWinControl* Target;
@@ -88,7 +92,7 @@ public:
   std::deque<TPostedEntry> Entries;
   void Post(TWinControl* target, const TMessage& m) {
     Entries.push_back({target, m});
-    QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+    QCoreApplication::postEvent(this, new QEvent(WakeEvent()));
   }
   void Forget(TWinControl* target) {
     Entries.erase(std::remove_if(Entries.begin(), Entries.end(), [&](const TPostedEntry& e) { return e.Target == target; }),
@@ -97,7 +101,7 @@ public:
 
 protected:
   bool event(QEvent* e) override {
-    if (e->type() != kWakeEvent) return QObject::event(e);
+    if (e->type() != WakeEvent()) return QObject::event(e);
     if (Entries.empty()) return true;
     TPostedEntry pe = Entries.front();
     Entries.pop_front();
