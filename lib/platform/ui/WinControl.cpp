@@ -91,6 +91,12 @@ class TPostedQueue : public QObject {
 public:
   std::deque<TPostedEntry> Entries;
   void Post(TWinControl* target, const TMessage& m) {
+    // The messages still queued when the application ends go with it (their wake events do), so
+    // that the next application's messages do not come behind them.
+    if (!FEndsWithApplication) {
+      qAddPostRoutine(EndWithApplication);
+      FEndsWithApplication = true;
+    }
     Entries.push_back({target, m});
     QCoreApplication::postEvent(this, new QEvent(WakeEvent()));
   }
@@ -113,6 +119,10 @@ protected:
     }
     return true;
   }
+
+private:
+  static void EndWithApplication();
+  bool FEndsWithApplication = false;
 };
 
 TPostedQueue& Queue() {
@@ -123,6 +133,11 @@ TPostedQueue& Queue() {
     return queue;
   }();
   return *q;
+}
+
+void TPostedQueue::EndWithApplication() {
+  Queue().Entries.clear();
+  Queue().FEndsWithApplication = false;
 }
 
 int g_eventDepth = 0;

@@ -1,8 +1,11 @@
-// Applications one after another in one process: the second starts with blocking work as clean
-// as the first, whatever the first left (a gate closed after its last work, a chain of waiting
-// work open). This executable's main makes no application: each case makes its own.
+// Applications one after another in one process: the second starts with blocking work and posted
+// messages as clean as the first, whatever the first left (a gate closed after its last work, a
+// chain of waiting work open, a message queued). This executable's main makes no application:
+// each case makes its own.
 #include "EventLoopTestSupport.h"
 #include "ui/BlockingWork.h"
+#include "ui/Controls.h"
+#include "ui/WinApi.h"
 
 #include <QApplication>
 #include <QObject>
@@ -11,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <poll.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,20 @@ public:
 
 protected:
   void timerEvent(QTimerEvent*) override { ++Ticks; }
+};
+
+// A window that outlives the application: it logs the messages posted to it.
+class TMessageLog : public TWinControl {
+public:
+  using TWinControl::TWinControl;
+  std::vector<UINT> Got;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg < WM_USER) {
+      TWinControl::Dispatch(m);
+      return;
+    }
+    Got.push_back(m.Msg);
+  }
 };
 
 void PauseInPlace(int ms) {
@@ -45,11 +64,17 @@ TEST(SecondApplicationTest, StartsWithTheHoldClean) {
   int argc = 1;
   char name[] = "tests-ui-apps";
   char* argv[] = {name, nullptr};
+  std::unique_ptr<TMessageLog> log;
   {
     QApplication first(argc, argv);
+    log = std::make_unique<TMessageLog>(nullptr);
     TTicker ticker;
-    // The application ends right after the work: its gate never opened, its chain never ended.
-    RunWaitingWork([] { PauseInPlace(5); });
+    // The application ends right after the work: its gate never opened, its chain never ended,
+    // and the message posted meanwhile was never delivered.
+    RunWaitingWork([&] {
+      PostMessage(log.get(), WM_USER + 1, 0, 0);
+      PauseInPlace(5);
+    });
     ASSERT_FALSE(InBlockingWork());
   }
   QApplication second(argc, argv);
@@ -66,6 +91,11 @@ TEST(SecondApplicationTest, StartsWithTheHoldClean) {
   });
   EXPECT_EQ(ticksInside, 0);
   EXPECT_TRUE(SpinUntil([&] { return ticker.Ticks > 0; }));
+  // A message posted now is the one delivered: the first application's went with it.
+  PostMessage(log.get(), WM_USER + 2, 0, 0);
+  DrainPostedEvents();
+  EXPECT_EQ(log->Got, std::vector<UINT>{WM_USER + 2});
+  log.reset();
 }
 
 }  // namespace
