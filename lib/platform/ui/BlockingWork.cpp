@@ -116,7 +116,7 @@ int g_waitingDepth = 0;
 // runs back to back (the requests of a tick) are one chain, whose repaints wait together.
 bool g_chainOpen = false;
 
-// The passes of the event loop by which the gate after blocking work opens (see THold::EndWork).
+// The markers by which the gate after blocking work counts the passes of the event loop (see THold).
 QEvent::Type GatePassEvent() {
   static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
   return type;
