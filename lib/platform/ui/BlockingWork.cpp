@@ -118,8 +118,8 @@ bool g_chainOpen = false;
 
 // The markers by which the gate after blocking work counts the passes of the event loop (see THold).
 QEvent::Type GatePassEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
 }
 
 class TGatePass : public QEvent {

@@ -78,8 +78,8 @@ namespace {
 
 // The event that has the queue deliver its next message.
 QEvent::Type WakeEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
 }
 
 struct TPostedEntry {
