@@ -419,7 +419,7 @@ TEST_F(WaitingWorkTest, AWindowResizedDuringShortWorkIsPaintedMeanwhile) {
 
 TEST_F(WaitingWorkTest, AnEventPostedFromAnotherThreadArrivesWithinOneWait) {
   // As a probe of the GUI thread's responsiveness posts it: it does not wait for the work.
-  constexpr auto kProbe = QEvent::Type(QEvent::User + 7);
+  static const auto kProbe = static_cast<QEvent::Type>(QEvent::registerEventType());
   struct TProbe : QObject {
     bool Waiting = false;
     bool ArrivedWaiting = false;
@@ -492,7 +492,7 @@ TEST_F(DescriptorWaitTest, OnlyWhatComesForTheLoopRunsAPassOfIt) {
   DrainPostedEvents();
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
-  constexpr auto kProbe = QEvent::Type(QEvent::User + 8);
+  static const auto kProbe = static_cast<QEvent::Type>(QEvent::registerEventType());
   struct TProbe : QObject {
     bool Arrived = false;
     bool event(QEvent* e) override {

@@ -116,15 +116,20 @@ int g_waitingDepth = 0;
 // runs back to back (the requests of a tick) are one chain, whose repaints wait together.
 bool g_chainOpen = false;
 
-// The passes of the event loop by which the gate after blocking work opens (see THold::EndWork).
-constexpr QEvent::Type kGatePassEvent = QEvent::Type(QEvent::User + 78);
+// The markers by which the gate after blocking work counts the passes of the event loop (see THold).
+QEvent::Type GatePassEvent() {
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
+}
 
 class TGatePass : public QEvent {
 public:
-  TGatePass(unsigned round, int pass) : QEvent(kGatePassEvent), Round(round), Pass(pass) {}
+  TGatePass(unsigned round, int pass) : QEvent(GatePassEvent()), Round(round), Pass(pass) {}
   unsigned Round;
   int Pass;
 };
+
+void EndChain();
 
 // Holds back the timer and posted events of the marked objects while blocking work runs, and
 // delivers them afterwards in their order; a timer that fired more than once is owed once.
@@ -134,13 +139,31 @@ public:
 // that input, as a timer message comes only once no other message waits. Without the gate a
 // timer owed or due when a long handler ends (a tick that waited out a silent station) would
 // start the next long handler first, and the click made meanwhile would wait for ever.
+//
+// Two posted markers count that pass. They rest on two behaviours of Qt's event loop, under
+// GLib's dispatcher and under Qt's own:
+//  - in a pass, the posted events are sent first and the window system's input is served after
+//    them;
+//  - an event posted while posted events are being sent waits for the next pass: a pass sends
+//    only what was posted before its sending began.
+// The first marker, posted as the loop starts a pass outside the work, so comes before the input
+// of that pass, and the second, which the first posts, comes only in the pass after it: once it
+// arrives, the input held so far has been served. The check ui.gui.TimerInput.* (tests/ui/gui)
+// pins both, with real input under both dispatchers: a click or key made while a tick waits is
+// handled before the next tick, though the timer fell due long before.
 class THold : public QObject {
 public:
   // Whether the repaints the program's changes ask for wait (see ServeEventLoop).
   bool HoldsRepaints = false;
 
+  ~THold() override {
+    if (FWatching && QCoreApplication::instance())
+      QCoreApplication::instance()->removeEventFilter(this);
+  }
+
   // From the first blocking work on.
   void Watch() {
+    WatchLoop();
     if (FWatching)
       return;
     QCoreApplication::instance()->installEventFilter(this);
@@ -148,14 +171,12 @@ public:
   }
 
   // The outermost work is over: what is owed comes, but for the program's timers, which the gate
-  // holds. A posted event marks the pass of the event loop that runs next: posted events come
-  // first in a pass and the window system's input after them, so the input held so far has been
-  // served once a second marker arrives (the rest of the pass in which the work ran may still
-  // serve the window system in the restricted form). Posting also wakes the loop, which then
-  // looks at the input the waits left queued. Work that begins meanwhile counts anew at its end.
+  // holds until the loop has made a pass outside the work. Work that begins meanwhile counts anew
+  // at its end.
   void EndWork(bool keepRepaints) {
     Deliver(keepRepaints, false);
-    QCoreApplication::postEvent(this, new TGatePass(++FRound, 1));
+    ++FRound;
+    FMarkerDue = true;
   }
 
   // Lets the repaints held so far come in the next pass of the event loop, and no more are held;
@@ -179,7 +200,7 @@ public:
 
 protected:
   bool event(QEvent* e) override {
-    if (e->type() != kGatePassEvent)
+    if (e->type() != GatePassEvent())
       return QObject::event(e);
     const auto* pass = static_cast<const TGatePass*>(e);
     // A marker of an earlier round, or one that a wait of later work serves: that work's end
@@ -265,15 +286,52 @@ private:
   // A window's repaint asked for while a pass of a wait serves the loop is owed, once a window.
   bool HoldRepaint(QObject* receiver);
 
+  // Hears the event loop of the GUI thread start its passes (its dispatcher's signals).
+  void WatchLoop() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (FDispatcher == dispatcher)
+      return;
+    FDispatcher = dispatcher;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &THold::LoopRuns);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, &THold::LoopRuns);
+  }
+
+  // The event loop starts a pass. Outside the work it ends the chain, and the gate's first
+  // marker goes out: posted here, and not at the end of each work, it wakes none of the waits of
+  // the works a handler runs back to back (a tick's requests), and it wakes the loop, which then
+  // looks at the input the waits left queued.
+  void LoopRuns() {
+    EndChain();
+    if (!FMarkerDue || g_depth > 0)
+      return;
+    FMarkerDue = false;
+    QCoreApplication::postEvent(this, new TGatePass(FRound, 1));
+  }
+
   std::vector<TOwed> FOwed;
   std::vector<TCheck> FChecks;
   bool FWatching = false;
+  bool FMarkerDue = false;
   unsigned FRound = 0;
+  QPointer<QAbstractEventDispatcher> FDispatcher;
 };
 
+// The hold of the running application, made at its first blocking work.
+THold* g_hold = nullptr;
+
+// The hold ends with the application, so that the next application in the process starts clean:
+// no gate left closed, no chain of waiting work left open, nothing owed or kept.
+void EndHold() {
+  delete std::exchange(g_hold, nullptr);
+  g_chainOpen = false;
+}
+
 THold& Hold() {
-  static THold* hold = new THold;
-  return *hold;
+  if (!g_hold) {
+    g_hold = new THold;
+    qAddPostRoutine(EndHold);
+  }
+  return *g_hold;
 }
 
 bool OnGuiThread(QCoreApplication* app) {
@@ -418,13 +476,7 @@ void EndChain() {
 void ContinueChain() {
   if (g_chainOpen)
     return;
-  static QPointer<QAbstractEventDispatcher> watched;
-  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-  if (watched != dispatcher) {
-    watched = dispatcher;
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &Hold(), EndChain);
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &Hold(), EndChain);
-  }
+  // The hold hears the loop from the work's start on (THoldScope).
   g_chainOpen = true;
   g_chainSince = Clock::now();
   Hold().HoldsRepaints = true;

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 
@@ -77,11 +78,50 @@ TColumnSpans ColumnsBeside(const QRect& inside, int width, const QRect& covered)
 
 }  // namespace
 
-QSize MaxWindowSize() {
+namespace {
+
+QSize MeasuredMaxWindowSize() {
   // Without a screen (none attached yet), one of a usual size.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize shown = screen != nullptr ? screen->virtualSize() : QSize(1920, 1080);
   return QSize(shown.width() * kMaxWindowScreens, shown.height() * kMaxWindowScreens);
+}
+
+// The largest window size, asked at every paint: adding up the screens costs more than the
+// paint's own arithmetic, so the size is kept until a screen comes, goes or changes. It belongs
+// to the application it was measured in.
+class TKeptMaxWindowSize : public QObject {
+public:
+  explicit TKeptMaxWindowSize(QGuiApplication* app) : QObject(app) {
+    connect(app, &QGuiApplication::screenAdded, this, &TKeptMaxWindowSize::Watch);
+    connect(app, &QGuiApplication::screenRemoved, this, &TKeptMaxWindowSize::Forget);
+    connect(app, &QGuiApplication::primaryScreenChanged, this, &TKeptMaxWindowSize::Forget);
+    for (QScreen* screen : QGuiApplication::screens()) Watch(screen);
+  }
+  QSize Size() {
+    if (!FSize.isValid()) FSize = MeasuredMaxWindowSize();
+    return FSize;
+  }
+
+private:
+  void Watch(QScreen* screen) {
+    connect(screen, &QScreen::virtualGeometryChanged, this, &TKeptMaxWindowSize::Forget);
+    Forget();
+  }
+  void Forget() { FSize = QSize(); }
+  QSize FSize;
+};
+
+QPointer<TKeptMaxWindowSize> g_keptMaxWindowSize;
+
+}  // namespace
+
+QSize MaxWindowSize() {
+  if (g_keptMaxWindowSize) return g_keptMaxWindowSize->Size();
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (app == nullptr) return MeasuredMaxWindowSize();
+  g_keptMaxWindowSize = new TKeptMaxWindowSize(app);
+  return g_keptMaxWindowSize->Size();
 }
 
 void TKeptImage::Resize(const QRect& area, const QColor& fill) {

@@ -76,7 +76,11 @@ struct TWinControl::Private {
 
 namespace {
 
-constexpr QEvent::Type kWakeEvent = QEvent::Type(QEvent::User + 77);
+// The event that has the queue deliver its next message.
+QEvent::Type WakeEvent() {
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
+}
 
 struct TPostedEntry {
   TWinControl* Target;
@@ -87,8 +91,14 @@ class TPostedQueue : public QObject {
 public:
   std::deque<TPostedEntry> Entries;
   void Post(TWinControl* target, const TMessage& m) {
+    // The messages still queued when the application ends go with it (their wake events do), so
+    // that the next application's messages do not come behind them.
+    if (!FEndsWithApplication) {
+      qAddPostRoutine(EndWithApplication);
+      FEndsWithApplication = true;
+    }
     Entries.push_back({target, m});
-    QCoreApplication::postEvent(this, new QEvent(kWakeEvent));
+    QCoreApplication::postEvent(this, new QEvent(WakeEvent()));
   }
   void Forget(TWinControl* target) {
     Entries.erase(std::remove_if(Entries.begin(), Entries.end(), [&](const TPostedEntry& e) { return e.Target == target; }),
@@ -97,7 +107,7 @@ public:
 
 protected:
   bool event(QEvent* e) override {
-    if (e->type() != kWakeEvent) return QObject::event(e);
+    if (e->type() != WakeEvent()) return QObject::event(e);
     if (Entries.empty()) return true;
     TPostedEntry pe = Entries.front();
     Entries.pop_front();
@@ -109,6 +119,10 @@ protected:
     }
     return true;
   }
+
+private:
+  static void EndWithApplication();
+  bool FEndsWithApplication = false;
 };
 
 TPostedQueue& Queue() {
@@ -119,6 +133,11 @@ TPostedQueue& Queue() {
     return queue;
   }();
   return *q;
+}
+
+void TPostedQueue::EndWithApplication() {
+  Queue().Entries.clear();
+  Queue().FEndsWithApplication = false;
 }
 
 int g_eventDepth = 0;
