@@ -100,9 +100,11 @@ const TDropCase kCases[] = {
     {"lookup box's list, edit style", false, [](TForm* f, TDataSource* s) { return LookupBox(f, s, csDropDownEh); }},
 };
 
-struct DropDownDoubleClick : RecordsAndCitiesFixture {
-  DropDownDoubleClick() : RecordsAndCitiesFixture(20) {}
+struct DropDownFixture : RecordsAndCitiesFixture {
+  DropDownFixture() : RecordsAndCitiesFixture(20) {}
 };
+
+using DropDownDoubleClick = DropDownFixture;
 
 }  // namespace
 
