@@ -5,9 +5,8 @@
 #include "SqlTestSupport.h"
 #include "sql/ADODB.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
