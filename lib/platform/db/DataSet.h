@@ -511,6 +511,8 @@ private:
   /// Calculates lookup field Field, reading with it the values of the fields of Later that look
   /// up the same record and depend on the data alone; those wait in Pending.
   void CalcLookupField(TField* field, const QList<TField*>& later, TLookupPending& pending);
+  /// Sets Field's value when it waits in Pending.
+  bool TakePendingLookup(TField* field, TLookupPending& pending);
 
   TDataSetState FState = dsInactive;
   TDataSetState FDisableState = dsInactive;

@@ -78,6 +78,7 @@ void TDataSet::CalcDemandedField(TField* field) {
       const TDataSet* lookupDataSet = field->GetLookupDataSet();
       if (!lookupDataSet || !lookupDataSet->GetActive() || field->GetKeyFields().isEmpty()) return;
       (void)GetFieldValue(field->GetKeyFields());
+      if (TakePendingLookup(field, frame->Pending)) return;
       // Demanded lookup fields not yet calculated may be read with this one.
       QList<TField*> waiting;
       for (TField* other : *frame->Demand)

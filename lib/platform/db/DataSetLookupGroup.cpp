@@ -66,14 +66,17 @@ bool SameLookup(const TField* a, const TField* b) {
 
 }  // namespace
 
-void TDataSet::CalcLookupField(TField* field, const QList<TField*>& later, TLookupPending& pending) {
+bool TDataSet::TakePendingLookup(TField* field, TLookupPending& pending) {
   const auto held = std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.first == field; });
-  if (held != pending.end()) {
-    const Variant value = std::move(held->second);
-    pending.erase(held);
-    field->SetValue(value);
-    return;
-  }
+  if (held == pending.end()) return false;
+  const Variant value = std::move(held->second);
+  pending.erase(held);
+  field->SetValue(value);
+  return true;
+}
+
+void TDataSet::CalcLookupField(TField* field, const QList<TField*>& later, TLookupPending& pending) {
+  if (TakePendingLookup(field, pending)) return;
   std::unordered_map<const TField*, bool> known;
   auto* outerKnown = tPlainLookups;
   if (!outerKnown) tPlainLookups = &known;
