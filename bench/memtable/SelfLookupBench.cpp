@@ -7,8 +7,9 @@
 // that all but the first rows have 16 ancestors and more; the table holds them in a shuffled
 // order, as rows entered over time. Two shapes of fields, each on both sides:
 // - chain: "Ancestor1" is the parent's name, "Ancestor<n>" the parent's "Ancestor<n-1>", the
-//   way a self lookup shows a line of ancestors. Field n reads n records up, so k fields make
-//   k(k+1)/2 lookups a row. SQLite: k left self-joins, each on the row joined before
+//   way a self lookup shows a line of ancestors. Field n reads n records up; the fields share
+//   their key, so one lookup reads the parent with all their results and the parent's fields read
+//   the grandparent with one, and so on: k lookups a row (each field alone: k(k+1)/2). SQLite: k left self-joins, each on the row joined before
 //   (SELECT ... FROM t t0 LEFT JOIN t p1 ON p1.id = t0.parent LEFT JOIN t p2 ON p2.id = p1.parent ...).
 // - path: the table also holds each row's 16 ancestors' keys (a1 .. a16, Null above the root),
 //   and field n is the name of the row whose key is in a<n>: one lookup a field, k a row.

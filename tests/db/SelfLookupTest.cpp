@@ -155,3 +155,39 @@ TEST(SelfLookupDemand, TheHandlerRunsForACalculatedResultAndSeesTheLookupsItRead
   ExpectHandlerRunsOnlyWhereNeeded(data, fields, kRows);
   ExpectLookupCalculatesOnlyItsResult(data, fields, "ID");
 }
+
+TEST(SelfLookupDemand, LookupFieldsWithTheSameKeysReadTheirRecordOnceAndKeepTheirOrder) {
+  constexpr int kRows = 5;
+  TLookupCounting<TVectorDataSet> data;
+  FillLine(data, kRows);
+  // In field order: a parent's name; a lookup keyed by the grandparent's ID, which is calculated
+  // after it and so is Null when it is calculated; that ID, read with the parent's name; the same
+  // lookup after the ID; and a field whose value is its own value in the parent, which never ends
+  // and stays Null.
+  TField* parentName = AddSelfLookup(data, "ParentName", "Parent", "ID", "Name");
+  TField* early = AddSelfLookup(data, "Early", "GrandID", "ID", "Name");
+  auto* grandId = new TIntegerField(nullptr);
+  grandId->SetFieldKind(fkLookup);
+  grandId->SetKeyFields(QStringLiteral("Parent"));
+  grandId->SetLookupDataSet(&data);
+  grandId->SetLookupKeyFields(QStringLiteral("ID"));
+  grandId->SetLookupResultField(QStringLiteral("Parent"));
+  AddTestField(data, grandId, "GrandID");
+  TField* late = AddSelfLookup(data, "Late", "GrandID", "ID", "Name");
+  TField* loop = AddSelfLookup(data, "Loop", "Parent", "ID", "Loop");
+  data.Open();
+  for (int row = 1; row <= kRows; ++row) {
+    if (row > 1) {
+      const int before = data.Lookups;
+      data.Next();
+      // ParentName and GrandID at once, Late, and Loop alone (the parent's Loop does not look further).
+      EXPECT_EQ(data.Lookups - before, 2 + (row > 2 ? 1 : 0)) << "row " << row;
+    }
+    EXPECT_EQ(parentName->GetAsString(), row > 1 ? LineRowName(row - 1) : String()) << "row " << row;
+    EXPECT_TRUE(early->IsNull()) << "row " << row;
+    EXPECT_EQ(grandId->IsNull(), row <= 2) << "row " << row;
+    if (row > 2) EXPECT_EQ(grandId->GetAsInteger(), row - 2) << "row " << row;
+    EXPECT_EQ(late->GetAsString(), row > 2 ? LineRowName(row - 2) : String()) << "row " << row;
+    EXPECT_TRUE(loop->IsNull()) << "row " << row;
+  }
+}

@@ -46,13 +46,12 @@ inline std::vector<TField*> AddAncestorChain(TDataSet& data, int count, const ch
   return chain;
 }
 
-/// The lookups the chain's fields need in a row with Depth ancestors: "Ancestor<n>" reads the
-/// next record up n times, or up to the root, whose parent key is Null and needs no lookup.
-inline int AncestorChainLookups(int count, int depth) {
-  int lookups = 0;
-  for (int n = 1; n <= count; ++n) lookups += std::min(n, depth);
-  return lookups;
-}
+/// The lookups the chain's fields need in a row with Depth ancestors: the fields share their
+/// keys, so one lookup reads the parent with all their results, and the parent's fields of the
+/// chain read the grandparent with one lookup, and so on: one lookup a level, up Count levels or
+/// up to the root, whose parent key is Null and needs no lookup. (Each field alone would make
+/// "Ancestor<n>" read up n times: Count(Count+1)/2 lookups.)
+inline int AncestorChainLookups(int count, int depth) { return std::min(count, depth); }
 
 /// A dataset that counts the lookups asked of it.
 template <class TBase>
@@ -75,7 +74,7 @@ inline String LineRowName(int row) {
 /// none), with the ancestor chain Chain: each row shows its ancestors' names, and reading a row
 /// makes exactly the lookups its chain needs (far fewer than when every read record calculated
 /// all its lookup fields: then each one read more records for the others, as many as the
-/// orderings of the fields).
+/// orderings of the fields; and fewer than when each field read its record alone).
 template <class TData>
 void ExpectChainReadsOnlyWhatItNeeds(TLookupCounting<TData>& data, const std::vector<TField*>& chain, int rows) {
   const int count = int(chain.size());

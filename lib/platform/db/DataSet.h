@@ -31,6 +31,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <utility>
 #include <vector>
 
 class TField;
@@ -505,6 +506,13 @@ private:
   /// CalculateFields limited by a TCalcDemandScope: the fields asked for, and on demand what they read.
   void CalculateDemanded(TRecordBuffer buffer);
   void CalcDemandedField(TField* field);
+  /// Lookup values read with an earlier field's, each set when its own field's turn comes.
+  using TLookupPending = std::vector<std::pair<TField*, Variant>>;
+  /// Calculates lookup field Field, reading with it the values of the fields of Later that look
+  /// up the same record and depend on the data alone; those wait in Pending.
+  void CalcLookupField(TField* field, const QList<TField*>& later, TLookupPending& pending);
+  /// Sets Field's value when it waits in Pending.
+  bool TakePendingLookup(TField* field, TLookupPending& pending);
 
   TDataSetState FState = dsInactive;
   TDataSetState FDisableState = dsInactive;

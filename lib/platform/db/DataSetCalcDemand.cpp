@@ -23,6 +23,8 @@ struct TDataSet::TCalcFrame {
   // a full calculation goes in field order and runs the handler last.
   int Horizon = INT_MAX;
   bool HandlerDone = false;
+  const QList<TField*>* Demand = nullptr;
+  TLookupPending Pending;
 };
 
 namespace {
@@ -44,8 +46,8 @@ TDataSet::TCalcDemandScope::TCalcDemandScope(TDataSet* dataSet, QList<TField*> f
 TDataSet::TCalcDemandScope::~TCalcDemandScope() { FDataSet->FCalcDemand = FOuter; }
 
 void TDataSet::CalculateDemanded(TRecordBuffer buffer) {
-  TCalcFrame frame{buffer, FCalcFrame, std::vector<char>(size_t(FieldCount()), 0)};
   const QList<TField*>* demand = std::exchange(FCalcDemand, nullptr);
+  TCalcFrame frame{buffer, FCalcFrame, std::vector<char>(size_t(FieldCount()), 0), INT_MAX, false, demand, {}};
   FCalcFrame = &frame;
   auto restore = Finally([&] {
     FCalcFrame = frame.Outer;
@@ -76,8 +78,15 @@ void TDataSet::CalcDemandedField(TField* field) {
       const TDataSet* lookupDataSet = field->GetLookupDataSet();
       if (!lookupDataSet || !lookupDataSet->GetActive() || field->GetKeyFields().isEmpty()) return;
       (void)GetFieldValue(field->GetKeyFields());
+      if (TakePendingLookup(field, frame->Pending)) return;
+      // Demanded lookup fields not yet calculated may be read with this one.
+      QList<TField*> waiting;
+      for (TField* other : *frame->Demand)
+        if (other->GetFieldKind() == fkLookup && other->GetDataSet() == this && other->GetIndex() >= 0 &&
+            size_t(other->GetIndex()) < frame->Done.size() && !frame->Done[size_t(other->GetIndex())])
+          waiting.append(other);
       FCalcFrame = nullptr;
-      field->CalcLookupValue();
+      CalcLookupField(field, waiting, frame->Pending);
       return;
     }
     case fkCalculated:

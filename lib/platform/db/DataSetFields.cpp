@@ -216,9 +216,13 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
   // Every value of this record is calculated: a limited calculation around it has no say here.
   TCalcFrame* outer = std::exchange(FCalcFrame, nullptr);
   auto restore = Finally([&] { FCalcFrame = outer; });
-  if (FState != dsInternalCalc)
+  if (FState != dsInternalCalc) {
+    QList<TField*> lookups;
     for (TField* field : *FFields)
-      if (field->GetFieldKind() == fkLookup) field->CalcLookupValue();
+      if (field->GetFieldKind() == fkLookup) lookups.append(field);
+    TLookupPending pending;
+    for (int i = 0; i < lookups.size(); ++i) CalcLookupField(lookups[i], lookups.mid(i + 1), pending);
+  }
   DoOnCalcFields();
 }
 
