@@ -106,4 +106,21 @@ TEST_F(ResourceFileTest, AFifoAtThePathIsRefusedAtOnceByEveryReader) {
   }
 }
 
+// An INI file written through reads the file again at each write: a FIFO put under its name
+// since it was opened is refused there too.
+TEST_F(ResourceFileTest, AFifoPutUnderAWrittenThroughIniFileIsRefusedAtTheWrite) {
+  const String later = Path("later.ini");
+  TIniFile ini(later);
+  MakeFifo(later.toStdString());
+  const String message = ReadBesideFifo(later.toStdString(), [&]() -> String {
+    try {
+      ini.WriteString(QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3"));
+    } catch (const EFOpenError& e) {
+      return e.GetMessage();
+    }
+    return String();
+  });
+  EXPECT_TRUE(message.contains(String::fromUtf8("именованный канал (FIFO)"))) << message.toStdString();
+}
+
 }  // namespace

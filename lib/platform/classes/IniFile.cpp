@@ -9,12 +9,12 @@
 #include "system/RegularFile.h"
 #include "system/SysConst.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cassert>
+#include <optional>
 
 TCustomIniFile::~TCustomIniFile() = default;
 
@@ -164,13 +164,22 @@ void TMemIniFile::TNameIndex::ShiftFrom(size_t at) {
 
 // ---- TMemIniFile ------------------------------------------------------------------------
 
+namespace {
+
+// The file's bytes, or nothing when there is no such file. Never waits on a FIFO or device under
+// the name: only a regular file is read.
+std::optional<QByteArray> ReadIniBytes(const String& fileName) {
+  const TRegularFileRead file = ReadRegularFile(fileName);
+  if (file.Missing) return std::nullopt;
+  if (!file.Read()) throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.Reason}));
+  return file.Bytes;
+}
+
+}  // namespace
+
 TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
   if (fileName.isEmpty()) return;
-  // Never waits on a FIFO or device under the name: only a regular file is read.
-  const TRegularFileRead file = ReadRegularFile(fileName);
-  if (file.Missing) return;
-  if (!file.Read()) throw EFOpenError(Format(SFOpenErrorEx, {fileName, file.Reason}));
-  LoadFromBytes(file.Bytes);
+  if (const std::optional<QByteArray> bytes = ReadIniBytes(fileName)) LoadFromBytes(*bytes);
 }
 
 TMemIniFile::~TMemIniFile() = default;
@@ -525,12 +534,7 @@ void TMemIniFile::GetStrings(TStrings* strings) {
 
 TIniFile::~TIniFile() = default;
 
-QByteArray TIniFile::FileBytes() const {
-  QFile file(GetFileName());
-  if (!file.exists()) return QByteArray();
-  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(Format(SFOpenErrorEx, {GetFileName(), file.errorString()}));
-  return file.readAll();
-}
+QByteArray TIniFile::FileBytes() const { return ReadIniBytes(GetFileName()).value_or(QByteArray()); }
 
 // The change is made to the file as it is now, not to the text read at the start: another
 // writer's entries stay, and so does every byte of the user's own spelling.
