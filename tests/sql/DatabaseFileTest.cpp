@@ -603,6 +603,23 @@ TEST_F(DatabaseFileTest, AJournalLeftByAStoppedWriterIsRolledBackAndTheFileOpens
   }
 }
 
+// Opening for writing changes nothing of a sound file: its bytes, and no file left beside it, in
+// either journal mode.
+TEST_F(DatabaseFileTest, ASoundFileKeepsItsBytesAndGetsNoFileBeside) {
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir dir;
+    const String path = dir.filePath(QStringLiteral("BD.mdb"));
+    MakeRowsFile(path);
+    MakeSQLiteFile(path, QStringLiteral("PRAGMA journal_mode=%1").arg(QString::fromLatin1(mode)));
+    const QByteArray before = FileBytes(path);
+    EXPECT_NO_THROW(PrepareDatabaseFile(path));
+    EXPECT_TRUE(FileBytes(path) == before) << "the file was changed";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("BD.mdb")});
+  }
+}
+
 // Where the file cannot be written, SQLite cannot roll such a journal back: the file is refused
 // naming the journal and why the file cannot be written, never as damaged, and the file and the
 // journal stay as they are, so that the file opens with what was committed once it can be
@@ -653,9 +670,11 @@ TEST_F(DatabaseFileTest, AJournalThatCannotBeRolledBackIsNamedAndLeftAsItIs) {
     }
     const String why = c.FolderMode >= 0 ? QStringLiteral("папка \"%1\" доступна только для чтения").arg(folder)
                                          : QStringLiteral("файл доступен только для чтения");
-    EXPECT_EQ(message, QStringLiteral("Файл базы данных \"%1\" не может быть открыт: незавершенную запись в файл нужно "
-                                      "откатить по журналу \"%1-journal\", а %2")
-                           .arg(path, why));
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("Файл базы данных \"%1\" не может быть открыт: незавершенную запись в файл нужно "
+                             "откатить по журналу \"%1-journal\", а %2")
+                  .arg(path, why)
+                  .toStdString());
     EXPECT_FALSE(message.contains(QStringLiteral("поврежден"))) << message.toStdString();
     EXPECT_EQ(FileFingerprint(path), fileBefore) << "the file was changed";
     EXPECT_EQ(FileFingerprint(path + QStringLiteral("-journal")), journalBefore) << "the journal was changed";
@@ -759,7 +778,8 @@ TEST_F(DatabaseFileTest, EachSQLiteResultIsNamedByWhatItMeans) {
       {SQLITE_ERROR, QStringLiteral("SQLite не может работать с файлом (why)")},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DatabaseFailureReason(path, c.Code, QStringLiteral("why")), c.Reason) << sqlite3_errstr(c.Code) << " " << c.Code;
+    EXPECT_EQ(DatabaseFailureReason(path, c.Code, QStringLiteral("why")).toStdString(), c.Reason.toStdString())
+        << sqlite3_errstr(c.Code) << " " << c.Code;
 }
 
 }  // namespace

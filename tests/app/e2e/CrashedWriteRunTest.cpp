@@ -115,11 +115,8 @@ TEST_P(CrashedWriteRunTest, TheNextStartRecoversTheDatabaseOrNamesTheJournal) {
     ASSERT_TRUE(AnswerBoxWhere(
         x, monitor, [](const std::string& l) { return l.find("Файл базы данных") != std::string::npos; }, &line))
         << monitor.ErrorText();
-    EXPECT_NE(line.find("Файл базы данных \"" + database + "\" не может быть открыт: незавершенную запись в файл "
-                        "нужно откатить по журналу \"" + journal + "\", а файл доступен только для чтения"),
-              std::string::npos)
-        << line;
-    EXPECT_EQ(line.find("поврежден"), std::string::npos) << line;
+    EXPECT_EQ(line, "station-monitor: Файл базы данных \"" + database + "\" не может быть открыт: незавершенную запись "
+                    "в файл нужно откатить по журналу \"" + journal + "\", а файл доступен только для чтения.");
     EXPECT_EQ(monitor.Process().WaitExit(), 0) << monitor.ErrorText();
     EXPECT_TRUE(sim.Requests().empty()) << "the program asked the station without its database";
     EXPECT_TRUE(ReadFile(database) == fileLeft) << "the database file changed";
