@@ -724,7 +724,8 @@ TEST_F(DatabaseFileTest, ADamagedFileIsStillCalledDamaged) {
       ADD_FAILURE() << "a damaged file passed the check";
     } catch (const EDatabaseFileError& e) {
       EXPECT_TRUE(e.GetMessage().startsWith(
-          QStringLiteral("Файл базы данных \"%1\" не может быть открыт: файл SQLite поврежден или обрезан (").arg(path)))
+          QStringLiteral("Файл базы данных \"%1\" не может быть открыт: файл SQLite поврежден или обрезан (")
+              .arg(path)))
           << e.GetMessage().toStdString();
     }
     EXPECT_EQ(FileBytes(path), c.Bytes) << "the file was changed";

@@ -136,9 +136,10 @@ String RunOnReadOnlyMount(const String& folder, const std::function<String()>& w
     const uid_t uid = ::geteuid();
     const gid_t gid = ::getegid();
     if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return String::fromUtf8(kNoReadOnlyMount);
-    if (uid != 0 && (!WriteWhole("/proc/self/setgroups", "deny") ||
-                     !WriteWhole("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
-                     !WriteWhole("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")))
+    if (uid != 0 &&
+        (!WriteWhole("/proc/self/setgroups", "deny") ||
+         !WriteWhole("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+         !WriteWhole("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")))
       return String::fromUtf8(kNoReadOnlyMount);
     const QByteArray path = QFile::encodeName(folder);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

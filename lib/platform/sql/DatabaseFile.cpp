@@ -420,22 +420,33 @@ String DatabaseFailureReason(const String& fileName, int code, const String& det
       return Text(SqlConsts::SReasonUnfinishedWrite).arg(fileName + QStringLiteral("-journal"), readOnlyReason());
     case SQLITE_READONLY_RECOVERY:
       return Text(SqlConsts::SReasonWalReadOnly).arg(fileName + QStringLiteral("-wal"), readOnlyReason());
-    case SQLITE_READONLY_DBMOVED: return Text(SqlConsts::SReasonMovedAway).arg(detail);
-    default: break;
+    case SQLITE_READONLY_DBMOVED:
+      return Text(SqlConsts::SReasonMovedAway).arg(detail);
+    default:
+      break;
   }
   switch (code & 0xFF) {
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return Text(SqlConsts::SReasonSQLiteDamaged).arg(detail);
+    case SQLITE_NOTADB:
+      return Text(SqlConsts::SReasonSQLiteDamaged).arg(detail);
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Text(SqlConsts::SReasonInUse).arg(detail);
-    case SQLITE_READONLY: return Text(SqlConsts::SReasonReadOnlyRefused).arg(readOnlyReason(), detail);
-    case SQLITE_CANTOPEN: return Text(SqlConsts::SReasonCannotOpen).arg(detail);
-    case SQLITE_IOERR: return Text(SqlConsts::SReasonIoError).arg(detail);
-    case SQLITE_FULL: return Text(SqlConsts::SReasonDiskFull).arg(detail);
+    case SQLITE_LOCKED:
+      return Text(SqlConsts::SReasonInUse).arg(detail);
+    case SQLITE_READONLY:
+      return Text(SqlConsts::SReasonReadOnlyRefused).arg(readOnlyReason(), detail);
+    case SQLITE_CANTOPEN:
+      return Text(SqlConsts::SReasonCannotOpen).arg(detail);
+    case SQLITE_IOERR:
+      return Text(SqlConsts::SReasonIoError).arg(detail);
+    case SQLITE_FULL:
+      return Text(SqlConsts::SReasonDiskFull).arg(detail);
     case SQLITE_PERM:
-    case SQLITE_AUTH: return Text(SqlConsts::SReasonNoAccess).arg(detail);
-    case SQLITE_NOMEM: return Text(SqlConsts::SReasonOutOfMemory).arg(detail);
-    default: return Text(SqlConsts::SReasonSQLiteFailed).arg(detail);
+    case SQLITE_AUTH:
+      return Text(SqlConsts::SReasonNoAccess).arg(detail);
+    case SQLITE_NOMEM:
+      return Text(SqlConsts::SReasonOutOfMemory).arg(detail);
+    default:
+      return Text(SqlConsts::SReasonSQLiteFailed).arg(detail);
   }
 }
 

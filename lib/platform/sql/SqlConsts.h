@@ -64,7 +64,8 @@ inline constexpr const char* SReasonInUse = "файл занят другой п
 inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
 // A writer stopped half-way (a crash, a power cut) left its journal, and the file cannot be
 // written to roll it back: %1 the journal, %2 why the file cannot be written.
-inline constexpr const char* SReasonUnfinishedWrite = "незавершенную запись в файл нужно откатить по журналу \"%1\", а %2";
+inline constexpr const char* SReasonUnfinishedWrite =
+    "незавершенную запись в файл нужно откатить по журналу \"%1\", а %2";
 inline constexpr const char* SReasonCannotWrite = "файл нельзя записать";
 // SQLite has to write the file or beside it even to read it: %1 why it cannot, %2 SQLite's text.
 inline constexpr const char* SReasonReadOnlyRefused = "%1, а SQLite нужно писать в него или рядом с ним (%2)";
