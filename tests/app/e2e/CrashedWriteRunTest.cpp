@@ -73,12 +73,14 @@ TEST_P(CrashedWriteRunTest, TheNextStartRecoversTheDatabaseOrNamesTheJournal) {
   const std::string journal = database + "-journal";
   folder.CopyReferenceDb();
   // One row of the first channel's table differs from the station's: the second tick marks it.
-  std::string stationByte = Query(database, "SELECT CAST(Температура AS INTEGER) FROM КодДатТемп WHERE Датчик=1 AND Код=300");
+  const std::string stationByte =
+      Query(database, "SELECT CAST(Температура AS INTEGER) FROM КодДатТемп WHERE Датчик=1 AND Код=300");
   ChangeDatabase(database, {"UPDATE КодДатТемп SET Температура=Температура+1 WHERE Датчик=1 AND Код=300"});
   const std::string committed = Query(database, kCodeRows);
   const std::string changedRow = Query(database, std::string(kCodeRows) + " LIMIT 1 OFFSET 300");
   ASSERT_EQ(committed.find("error: "), std::string::npos) << committed;
   ASSERT_EQ(changedRow.rfind("1|300|", 0), 0u) << changedRow;
+  const std::string committedFile = ReadFile(database);
   folder.WriteConfig(kRunConfig);
 
   {
@@ -98,6 +100,7 @@ TEST_P(CrashedWriteRunTest, TheNextStartRecoversTheDatabaseOrNamesTheJournal) {
   const std::string journalLeft = ReadFile(journal);
   const std::string fileLeft = ReadFile(database);
   ASSERT_EQ(journalLeft.substr(0, kJournalMagic.size()), kJournalMagic) << "no journal to roll back";
+  ASSERT_FALSE(fileLeft == committedFile) << "the write never reached the file";
 
   TXServer x;
   TSimulator sim(folder);
