@@ -532,4 +532,255 @@ TEST_F(DatabaseFileTest, ALockedFileIsWaitedForAndThenNamedAsInUse) {
   }
 }
 
+// The rows of table t in order, read by the sqlite3 tool (which would itself roll back a journal
+// left beside the file: read before one is left, or after the check).
+String RowsOfT(const String& path) { return Sqlite3Tool(path, QStringLiteral("SELECT group_concat(a, ',') FROM t")); }
+
+// A file of some 40 pages of committed rows.
+void MakeRowsFile(const String& path) {
+  MakeSQLiteFile(path, QStringLiteral("CREATE TABLE t(a TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 200) INSERT INTO t SELECT printf('%03d', i) || "
+                                      "hex(randomblob(300)) FROM n;"));
+}
+
+// The changes of a writer stopped half-way: every row rewritten, and as many added.
+const char* const kHalfDoneChanges = "UPDATE t SET a = hex(randomblob(310)); INSERT INTO t SELECT a FROM t;";
+
+QByteArray JournalFileBytes(const String& path) { return FileBytes(path + QStringLiteral("-journal")); }
+
+// A journal left beside a file that can be written is rolled back by SQLite when the file is
+// opened: the file opens, holds what was committed byte for byte, and the journal is gone.
+TEST_F(DatabaseFileTest, AJournalLeftByAStoppedWriterIsRolledBackAndTheFileOpens) {
+  struct TLeftover {
+    const char* Name;
+    std::function<void(const String& path)> Leave;
+    bool ReachedTheFile;  // the writer had written changed pages into the file itself
+  };
+  const TLeftover cases[] = {
+      {"a writer killed after its pages spilled into the file",
+       [](const String& path) {
+         LeaveWriteHalfDone(path, QString::fromUtf8(kHalfDoneChanges), TWriterStop::PagesSpilled);
+       },
+       true},
+      {"a writer killed in its commit, before it removed the journal",
+       [](const String& path) {
+         LeaveWriteHalfDone(path, QStringLiteral("UPDATE t SET a = 'changed' WHERE rowid = 7"),
+                            TWriterStop::JournalRemoval);
+       },
+       true},
+      {"ten bytes of a journal's start",
+       [](const String& path) {
+         QFile journal(path + QStringLiteral("-journal"));
+         ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+         journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00", 10));
+       },
+       false},
+  };
+  for (const TLeftover& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const String path = dir.filePath(QStringLiteral("BD.mdb"));
+    MakeRowsFile(path);
+    const String rows = RowsOfT(path);
+    const QByteArray committed = FileBytes(path);
+    c.Leave(path);
+    ASSERT_FALSE(JournalFileBytes(path).isEmpty()) << "no journal was left";
+    if (c.ReachedTheFile) ASSERT_NE(FileBytes(path), committed) << "the writer's pages never reached the file";
+
+    TADOConnection connection(nullptr);
+    connection.SetConnectionString(ConnectionStringFor(path));
+    try {
+      connection.Open();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.GetMessage().toStdString();
+      continue;
+    }
+    connection.Close();
+    EXPECT_TRUE(FileBytes(path) == committed) << "the file does not hold what was committed";
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(RowsOfT(path), rows);
+  }
+}
+
+// Opening for writing changes nothing of a sound file: its bytes, and no file left beside it, in
+// either journal mode.
+TEST_F(DatabaseFileTest, ASoundFileKeepsItsBytesAndGetsNoFileBeside) {
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir dir;
+    const String path = dir.filePath(QStringLiteral("BD.mdb"));
+    MakeRowsFile(path);
+    MakeSQLiteFile(path, QStringLiteral("PRAGMA journal_mode=%1").arg(QString::fromLatin1(mode)));
+    const QByteArray before = FileBytes(path);
+    EXPECT_NO_THROW(PrepareDatabaseFile(path));
+    EXPECT_TRUE(FileBytes(path) == before) << "the file was changed";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("BD.mdb")});
+  }
+}
+
+// Where the file cannot be written, SQLite cannot roll such a journal back: the file is refused
+// naming the journal and why the file cannot be written, never as damaged, and the file and the
+// journal stay as they are, so that the file opens with what was committed once it can be
+// written again.
+TEST_F(DatabaseFileTest, AJournalThatCannotBeRolledBackIsNamedAndLeftAsItIs) {
+  struct TPlace {
+    const char* Name;
+    int FileMode;    // -1: as made
+    int FolderMode;  // -1: as made
+    bool Mount;      // the folder on a read-only mount
+  };
+  const TPlace cases[] = {
+      {"read-only-file", 0444, -1, false},
+      {"read-only-folder", -1, 0555, false},
+      {"read-only-medium", -1, -1, true},
+  };
+  GiveToUnprivilegedUser(FDir.path());
+  ASSERT_EQ(::chmod(QFile::encodeName(FDir.path()).constData(), 0755), 0);
+  bool skipped = false;
+  for (const TPlace& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String folder = Path(c.Name);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const String path = folder + QStringLiteral("/BD.mdb");
+    MakeRowsFile(path);
+    const String rows = RowsOfT(path);
+    LeaveWriteHalfDone(path, QString::fromUtf8(kHalfDoneChanges), TWriterStop::PagesSpilled);
+    ASSERT_FALSE(JournalFileBytes(path).isEmpty()) << "no journal was left";
+    GiveToUnprivilegedUser(folder);
+    if (c.FileMode >= 0) ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.FileMode)), 0);
+    const String fileBefore = FileFingerprint(path);
+    const String journalBefore = FileFingerprint(path + QStringLiteral("-journal"));
+    if (c.FolderMode >= 0) ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(c.FolderMode)), 0);
+
+    const auto open = [&path]() -> String {
+      try {
+        PrepareDatabaseFile(path);
+        return QStringLiteral("opened");
+      } catch (const Exception& e) {
+        return e.GetMessage();
+      }
+    };
+    const String message = c.Mount ? RunOnReadOnlyMount(folder, open) : RunUnprivileged(open);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (message == QString::fromUtf8(kNoReadOnlyMount)) {
+      skipped = true;
+      continue;
+    }
+    const String why = c.FolderMode >= 0 ? QStringLiteral("папка \"%1\" доступна только для чтения").arg(folder)
+                                         : QStringLiteral("файл доступен только для чтения");
+    EXPECT_EQ(message.toStdString(),
+              QStringLiteral("Файл базы данных \"%1\" не может быть открыт: незавершенную запись в файл нужно "
+                             "откатить по журналу \"%1-journal\", а %2")
+                  .arg(path, why)
+                  .toStdString());
+    EXPECT_FALSE(message.contains(QStringLiteral("поврежден"))) << message.toStdString();
+    EXPECT_EQ(FileFingerprint(path), fileBefore) << "the file was changed";
+    EXPECT_EQ(FileFingerprint(path + QStringLiteral("-journal")), journalBefore) << "the journal was changed";
+
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_NO_THROW(PrepareDatabaseFile(path));
+    EXPECT_EQ(Sqlite3Tool(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(RowsOfT(path), rows);
+  }
+  if (skipped) GTEST_SKIP() << "no private mount namespace here: the read-only medium was not tried";
+}
+
+// A file that is damaged is still called so, whatever its journal.
+TEST_F(DatabaseFileTest, ADamagedFileIsStillCalledDamaged) {
+  const String sound = Path("sound.mdb");
+  MakeRowsFile(sound);
+  const QByteArray bytes = FileBytes(sound);
+  QByteArray scrambled = bytes;
+  for (qsizetype i = 4096; i < scrambled.size(); ++i) scrambled[i] = char(i * 7);
+  QByteArray foreignHeader = bytes;
+  foreignHeader[16] = 0x7F;  // no page size SQLite knows
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool Journal;
+  } cases[] = {
+      {"scrambled pages", scrambled, false},
+      {"scrambled pages, a journal left beside", scrambled, true},
+      {"a header SQLite does not take", foreignHeader, false},
+      {"cut in the middle of its pages", bytes.left(bytes.size() / 2 + 100), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir dir;
+    const String path = dir.filePath(QStringLiteral("BD.mdb"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.Bytes);
+    file.close();
+    if (c.Journal) {
+      QFile journal(path + QStringLiteral("-journal"));
+      ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+      journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7\x00\x00", 10));
+    }
+    try {
+      PrepareDatabaseFile(path);
+      ADD_FAILURE() << "a damaged file passed the check";
+    } catch (const EDatabaseFileError& e) {
+      EXPECT_TRUE(e.GetMessage().startsWith(
+          QStringLiteral("Файл базы данных \"%1\" не может быть открыт: файл SQLite поврежден или обрезан (")
+              .arg(path)))
+          << e.GetMessage().toStdString();
+    }
+    EXPECT_EQ(FileBytes(path), c.Bytes) << "the file was changed";
+  }
+}
+
+// Each result SQLite gives is worded by what it means; only damage is called damage.
+TEST_F(DatabaseFileTest, EachSQLiteResultIsNamedByWhatItMeans) {
+  const String path = Path("BD.mdb");
+  MakeRowsFile(path);
+  const String damaged = QStringLiteral("файл SQLite поврежден или обрезан (why)");
+  const String inUse = QStringLiteral("файл занят другой программой (why)");
+  const String readOnly = QStringLiteral("файл нельзя записать, а SQLite нужно писать в него или рядом с ним (why)");
+  const String cannotOpen = QStringLiteral("SQLite не может открыть файл или его журнал (why)");
+  const String ioError = QStringLiteral("ошибка ввода-вывода при работе с файлом (why)");
+  const struct {
+    int Code;
+    String Reason;
+  } cases[] = {
+      {SQLITE_CORRUPT, damaged},
+      {SQLITE_CORRUPT_INDEX, damaged},
+      {SQLITE_CORRUPT_SEQUENCE, damaged},
+      {SQLITE_NOTADB, damaged},
+      {SQLITE_BUSY, inUse},
+      {SQLITE_BUSY_RECOVERY, inUse},
+      {SQLITE_LOCKED, inUse},
+      {SQLITE_READONLY_ROLLBACK,
+       QStringLiteral("незавершенную запись в файл нужно откатить по журналу \"%1-journal\", а файл нельзя записать")
+           .arg(path)},
+      {SQLITE_READONLY_RECOVERY,
+       QStringLiteral("файл SQLite в режиме WAL с незавершенным журналом \"%1-wal\" нельзя прочитать: файл нельзя "
+                      "записать")
+           .arg(path)},
+      {SQLITE_READONLY, readOnly},
+      {SQLITE_READONLY_CANTLOCK, readOnly},
+      {SQLITE_READONLY_CANTINIT, readOnly},
+      {SQLITE_READONLY_DIRECTORY, readOnly},
+      {SQLITE_READONLY_DBMOVED, QStringLiteral("файл заменен или удален другой программой (why)")},
+      {SQLITE_CANTOPEN, cannotOpen},
+      {SQLITE_CANTOPEN_ISDIR, cannotOpen},
+      {SQLITE_IOERR, ioError},
+      {SQLITE_IOERR_READ, ioError},
+      {SQLITE_IOERR_SHORT_READ, ioError},
+      {SQLITE_IOERR_WRITE, ioError},
+      {SQLITE_IOERR_FSYNC, ioError},
+      {SQLITE_IOERR_TRUNCATE, ioError},
+      {SQLITE_IOERR_DELETE, ioError},
+      {SQLITE_FULL, QStringLiteral("на диске нет места (why)")},
+      {SQLITE_PERM, QStringLiteral("нет доступа к файлу (why)")},
+      {SQLITE_NOMEM, QStringLiteral("не хватает памяти (why)")},
+      {SQLITE_ERROR, QStringLiteral("SQLite не может работать с файлом (why)")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DatabaseFailureReason(path, c.Code, QStringLiteral("why")).toStdString(), c.Reason.toStdString())
+        << sqlite3_errstr(c.Code) << " " << c.Code;
+}
+
 }  // namespace

@@ -11,7 +11,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <csignal>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,29 +74,20 @@ QByteArray FileBytes(const String& path) {
   return file.readAll();
 }
 
-String RunUnprivileged(const std::function<String()>& work) {
-  if (::geteuid() != 0) return work();
+String RunInChild(const std::function<String()>& work) {
   int channel[2];
   if (::pipe(channel) != 0) return QStringLiteral("pipe failed");
   const pid_t child = ::fork();
   if (child < 0) return QStringLiteral("fork failed");
   if (child == 0) {
     ::close(channel[0]);
-    int status = 0;
-    QByteArray result;
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
-        ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 || ::geteuid() == 0) {
-      result = "cannot drop privileges";
-      status = 3;
-    } else {
-      result = work().toUtf8();
-    }
+    const QByteArray result = work().toUtf8();
     for (qsizetype done = 0; done < result.size();) {
       const ssize_t n = ::write(channel[1], result.constData() + done, size_t(result.size() - done));
       if (n <= 0) break;
       done += n;
     }
-    ::_exit(status);
+    ::_exit(0);
   }
   ::close(channel[1]);
   QByteArray result;
@@ -111,8 +105,87 @@ String RunUnprivileged(const std::function<String()>& work) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status)) return QStringLiteral("the unprivileged child died: ") + String::fromUtf8(result);
+  if (!WIFEXITED(status)) return QStringLiteral("the child died: ") + String::fromUtf8(result);
   return String::fromUtf8(result);
+}
+
+String RunUnprivileged(const std::function<String()>& work) {
+  if (::geteuid() != 0) return work();
+  return RunInChild([&work] {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
+        ::setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 || ::geteuid() == 0)
+      return QStringLiteral("cannot drop privileges");
+    return work();
+  });
+}
+
+namespace {
+
+bool WriteWhole(const char* path, const QByteArray& bytes) {
+  QFile file(QString::fromLocal8Bit(path));
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+const char* const kNoReadOnlyMount = "no private mount namespace here";
+
+String RunOnReadOnlyMount(const String& folder, const std::function<String()>& work) {
+  return RunInChild([&] {
+    // Root makes a namespace of its own; anyone else needs one of a user namespace, as root in it.
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) return String::fromUtf8(kNoReadOnlyMount);
+    if (uid != 0 &&
+        (!WriteWhole("/proc/self/setgroups", "deny") ||
+         !WriteWhole("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1") ||
+         !WriteWhole("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1")))
+      return String::fromUtf8(kNoReadOnlyMount);
+    const QByteArray path = QFile::encodeName(folder);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return String::fromUtf8(kNoReadOnlyMount);
+    return work();
+  });
+}
+
+namespace {
+
+// SQLite's own file system, but the removal of a file kills the process: a commit's pages are
+// in the file then, and its journal is still there to undo them.
+sqlite3_vfs gKillAtRemoval;
+int (*gRemove)(sqlite3_vfs*, const char*, int) = nullptr;
+
+int KillAtRemoval(sqlite3_vfs* vfs, const char* name, int syncFolder) {
+  ::raise(SIGKILL);
+  return gRemove(vfs, name, syncFolder);
+}
+
+}  // namespace
+
+void LeaveWriteHalfDone(const String& path, const String& sql, TWriterStop stop) {
+  RunInChild([&] {
+    const char* vfs = nullptr;
+    if (stop == TWriterStop::JournalRemoval) {
+      gKillAtRemoval = *sqlite3_vfs_find(nullptr);
+      gRemove = gKillAtRemoval.xDelete;
+      gKillAtRemoval.zName = "kill-at-removal";
+      gKillAtRemoval.xDelete = KillAtRemoval;
+      sqlite3_vfs_register(&gKillAtRemoval, 0);
+      vfs = gKillAtRemoval.zName;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, vfs) != SQLITE_OK)
+      return QStringLiteral("not opened");
+    // A cache of a few pages makes SQLite write changed pages into the file before the commit.
+    if (stop == TWriterStop::PagesSpilled) sqlite3_exec(db, "PRAGMA cache_size=4", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (stop == TWriterStop::JournalRemoval) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    ::raise(SIGKILL);
+    return QString();
+  });
 }
 
 void GiveToUnprivilegedUser(const String& path) {

@@ -39,6 +39,26 @@ inline constexpr unsigned kUnprivilegedId = 65534;
 /// drop its privileges or dies returns a text saying so.
 String RunUnprivileged(const std::function<String()>& work);
 
+/// Runs `work` in a child process and returns its result; a child that dies returns a text
+/// saying so.
+String RunInChild(const std::function<String()>& work);
+
+/// Runs `work` in a child process that sees `folder` on a read-only mount (a private mount
+/// namespace of its own) and returns its result, or kNoReadOnlyMount where this machine grants
+/// no such namespace.
+String RunOnReadOnlyMount(const String& folder, const std::function<String()>& work);
+extern const char* const kNoReadOnlyMount;
+
+/// Where LeaveWriteHalfDone stops the writer.
+enum class TWriterStop {
+  PagesSpilled,    // inside its transaction, with a cache so small that changed pages reach the file
+  JournalRemoval,  // in its commit, as it removes the journal: the pages are in the file
+};
+
+/// Another program's writer stopped half-way: a child opens `path`, begins a transaction, runs
+/// `sql` and is killed at `stop`. Its journal stays beside the file.
+void LeaveWriteHalfDone(const String& path, const String& sql, TWriterStop stop);
+
 /// Hands `path` and everything under it to kUnprivilegedId when running as root.
 void GiveToUnprivilegedUser(const String& path);
 

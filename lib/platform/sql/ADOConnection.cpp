@@ -145,9 +145,9 @@ void TADOConnection::DoConnect() {
   FReadOnlyReason = prepared.ReadOnlyReason;
   sqlite3* handle = nullptr;
   if (OpenPreparedDatabase(fileName, prepared, FMode == cmRead, &handle) != SQLITE_OK) {
-    const String reason = String::fromUtf8(sqlite3_errmsg(handle));
+    const String reason = DatabaseFailureReason(fileName, handle);
     sqlite3_close(handle);
-    DatabaseError(String::fromUtf8(SqlConsts::SCannotOpenDatabase).arg(fileName, reason), this);
+    DatabaseError(String::fromUtf8(SqlConsts::SDatabaseFileError).arg(fileName, reason), this);
   }
   // Others may use the file at the same time (share deny none): wait for their locks.
   sqlite3_busy_timeout(handle, kDatabaseBusyTimeoutMs);

@@ -355,24 +355,20 @@ void CheckCompanionFiles(const String& fileName) {
   }
 }
 
+// Opened for writing wherever the file can be written: a journal that a writer stopped half-way
+// left beside it is then rolled back by SQLite on the first read, as SQLite recovers it. The
+// check itself only reads; without a journal to roll back the file keeps its bytes.
 void CheckSqLite(const String& fileName, const TPreparedDatabaseFile& prepared) {
   TSqliteHandle handle;
-  // A lock another program still holds after the connection's own wait is no damage: the file is
-  // in use. Any other failure means the file cannot serve as the database.
-  const auto damaged = [&fileName, &handle](const String& reason) {
-    const bool busy = handle.Db != nullptr && (sqlite3_errcode(handle.Db) & 0xFF) == SQLITE_BUSY;
-    Fail(fileName, Text(busy ? SqlConsts::SReasonInUse : SqlConsts::SReasonSQLiteDamaged).arg(reason));
-  };
-  if (OpenPreparedDatabase(fileName, prepared, true, &handle.Db) != SQLITE_OK)
-    damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  const auto refuse = [&fileName, &handle] { Fail(fileName, DatabaseFailureReason(fileName, handle.Db)); };
+  if (OpenPreparedDatabase(fileName, prepared, false, &handle.Db) != SQLITE_OK) refuse();
   // Wait for another program's lock as the connection does.
   sqlite3_busy_timeout(handle.Db, kDatabaseBusyTimeoutMs);
   TSqliteStatement check;
-  if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK)
-    damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
-  if (sqlite3_step(check.Stmt) != SQLITE_ROW) damaged(String::fromUtf8(sqlite3_errmsg(handle.Db)));
+  if (sqlite3_prepare_v2(handle.Db, "PRAGMA quick_check", -1, &check.Stmt, nullptr) != SQLITE_OK) refuse();
+  if (sqlite3_step(check.Stmt) != SQLITE_ROW) refuse();
   const String verdict = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check.Stmt, 0)));
-  if (verdict != QLatin1String("ok")) damaged(verdict);
+  if (verdict != QLatin1String("ok")) Fail(fileName, Text(SqlConsts::SReasonSQLiteDamaged).arg(verdict));
 }
 
 // The first "<name>.N" (N = 1, 2, ...) that does not exist.
@@ -412,6 +408,57 @@ String DatabaseReadOnlyReason(const String& fileName) {
   // SQLite writes its journal beside the file: a folder it cannot write to makes it read-only.
   if (denied(NativeName(folder), W_OK | X_OK)) return Text(SqlConsts::SReasonFolderReadOnly).arg(folder);
   return String();
+}
+
+String DatabaseFailureReason(const String& fileName, int code, const String& detail) {
+  const auto readOnlyReason = [&fileName] {
+    const String reason = DatabaseReadOnlyReason(fileName);
+    return reason.isEmpty() ? Text(SqlConsts::SReasonCannotWrite) : reason;
+  };
+  switch (code) {
+    case SQLITE_READONLY_ROLLBACK:
+      return Text(SqlConsts::SReasonUnfinishedWrite).arg(fileName + QStringLiteral("-journal"), readOnlyReason());
+    case SQLITE_READONLY_RECOVERY:
+      return Text(SqlConsts::SReasonWalReadOnly).arg(fileName + QStringLiteral("-wal"), readOnlyReason());
+    case SQLITE_READONLY_DBMOVED:
+      return Text(SqlConsts::SReasonMovedAway).arg(detail);
+    default:
+      break;
+  }
+  switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return Text(SqlConsts::SReasonSQLiteDamaged).arg(detail);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Text(SqlConsts::SReasonInUse).arg(detail);
+    case SQLITE_READONLY:
+      return Text(SqlConsts::SReasonReadOnlyRefused).arg(readOnlyReason(), detail);
+    case SQLITE_CANTOPEN:
+      return Text(SqlConsts::SReasonCannotOpen).arg(detail);
+    case SQLITE_IOERR:
+      return Text(SqlConsts::SReasonIoError).arg(detail);
+    case SQLITE_FULL:
+      return Text(SqlConsts::SReasonDiskFull).arg(detail);
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return Text(SqlConsts::SReasonNoAccess).arg(detail);
+    case SQLITE_NOMEM:
+      return Text(SqlConsts::SReasonOutOfMemory).arg(detail);
+    default:
+      return Text(SqlConsts::SReasonSQLiteFailed).arg(detail);
+  }
+}
+
+String DatabaseFailureReason(const String& fileName, sqlite3* db) {
+  const int code = sqlite3_extended_errcode(db);
+  String detail = String::fromUtf8(sqlite3_errmsg(db));
+  // SQLite's own text for a failed system call does not say which failure it was.
+  const int primary = code & 0xFF;
+  if ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL) && db != nullptr &&
+      sqlite3_system_errno(db) != 0)
+    detail += QStringLiteral(": ") + SystemReason(sqlite3_system_errno(db));
+  return DatabaseFailureReason(fileName, code, detail);
 }
 
 int OpenPreparedDatabase(const String& fileName, const TPreparedDatabaseFile& prepared, bool readOnly,

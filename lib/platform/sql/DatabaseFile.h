@@ -53,13 +53,25 @@ struct TPreparedDatabaseFile {
 /// Makes `fileName` usable as the connection's SQLite database: a Jet file is converted in place
 /// (the original kept as "<fileName>.jet", the new file with the original's permissions; an
 /// earlier "<fileName>.converting" is kept aside as "<fileName>.converting.N"); an SQLite file is
-/// checked for damage. Raises EDatabaseFileError for a missing, unreadable, special, empty,
-/// foreign, truncated or damaged file and for a read-only Jet file, none of which is modified.
+/// checked for damage, after SQLite has rolled back what a writer stopped half-way left in its
+/// journal. Raises EDatabaseFileError for a missing, unreadable, special, empty, foreign,
+/// truncated or damaged file, for a read-only Jet file and for a read-only SQLite file with such
+/// a journal, none of which is modified.
 TPreparedDatabaseFile PrepareDatabaseFile(const String& fileName);
 
 /// Why `fileName` can only be read (the file or its folder is read-only); empty when it can be
 /// written.
 String DatabaseReadOnlyReason(const String& fileName);
+
+/// Why SQLite failed on `fileName`, by what its result `code` (extended) means: damage only for a
+/// damaged or cut file; a lock, a file that cannot be written (with a journal to roll back, or a
+/// WAL log to recover), one that cannot be opened, a failed read or write, a full disk are each
+/// named as such. `detail` is SQLite's own text.
+String DatabaseFailureReason(const String& fileName, int code, const String& detail);
+
+/// The same for the last failure on the connection `db` (the system's reason added to SQLite's
+/// text where a system call failed).
+String DatabaseFailureReason(const String& fileName, sqlite3* db);
 
 /// Opens a prepared file with SQLite: read-only when it can only be read (or `readOnly`), else
 /// for reading and writing. Returns SQLite's result code; `*handle` is set either way.

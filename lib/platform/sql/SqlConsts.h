@@ -45,7 +45,6 @@ inline constexpr const char* STopWithoutCount = "TOP without a row count in SQL:
 // A database file that cannot be created or opened: %1 the file, %2 SQLite's reason.
 inline constexpr const char* SDatabaseExists = "Cannot create database \"%1\": the file exists";
 inline constexpr const char* SCannotCreateDatabase = "Cannot create database \"%1\": %2";
-inline constexpr const char* SCannotOpenDatabase = "Cannot open database \"%1\": %2";
 inline constexpr const char* SReasonUnknownError = "unknown error";
 
 // Reasons.
@@ -58,9 +57,24 @@ inline constexpr const char* SReasonFileReadOnly = "файл доступен т
 inline constexpr const char* SReasonFolderReadOnly = "папка \"%1\" доступна только для чтения";
 inline constexpr const char* SReasonJetReadOnly =
     "файл Jet не преобразован в SQLite, потому что %1; файл оставлен без изменений";
-// Another program held its lock on the file for longer than the connection waits: SQLite's reason.
+// What SQLite answered, each by what it means; %1 SQLite's own text (with the system's reason
+// where it gives one). Another program held its lock for longer than the connection waits:
 inline constexpr const char* SReasonInUse = "файл занят другой программой (%1)";
+// Only a damaged or cut file is called so.
 inline constexpr const char* SReasonSQLiteDamaged = "файл SQLite поврежден или обрезан (%1)";
+// A writer stopped half-way (a crash, a power cut) left its journal, and the file cannot be
+// written to roll it back: %1 the journal, %2 why the file cannot be written.
+inline constexpr const char* SReasonUnfinishedWrite =
+    "незавершенную запись в файл нужно откатить по журналу \"%1\", а %2";
+inline constexpr const char* SReasonCannotWrite = "файл нельзя записать";
+// SQLite has to write the file or beside it even to read it: %1 why it cannot, %2 SQLite's text.
+inline constexpr const char* SReasonReadOnlyRefused = "%1, а SQLite нужно писать в него или рядом с ним (%2)";
+inline constexpr const char* SReasonMovedAway = "файл заменен или удален другой программой (%1)";
+inline constexpr const char* SReasonCannotOpen = "SQLite не может открыть файл или его журнал (%1)";
+inline constexpr const char* SReasonIoError = "ошибка ввода-вывода при работе с файлом (%1)";
+inline constexpr const char* SReasonDiskFull = "на диске нет места (%1)";
+inline constexpr const char* SReasonOutOfMemory = "не хватает памяти (%1)";
+inline constexpr const char* SReasonSQLiteFailed = "SQLite не может работать с файлом (%1)";
 // A file SQLite keeps beside the database that is no regular file: %1 its name, %2 what it is, in
 // the words used for the program's other files.
 inline constexpr const char* SReasonCompanionFile = "SQLite ведет рядом с ним файл \"%1\": %2";

@@ -3,22 +3,10 @@
 // database's reason, polling goes on after it, and the database file is left as it was.
 #ifdef STATION_MONITOR_PATH
 #include "E2eSupport.h"
-#include "sql/ADODB.h"
 
 using namespace e2e;
 
 namespace {
-
-// Runs the statements on the database file through a connection of its own.
-void ChangeDatabase(const std::string& path, const std::vector<std::string>& statements) {
-  TADOConnection connection(nullptr);
-  connection.SetLoginPrompt(false);
-  connection.SetConnectionString(
-      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(QString::fromStdString(path)));
-  for (const auto& sql : statements)
-    connection.Execute(QString::fromStdString(sql));
-  connection.Close();
-}
 
 struct TRefusalCase {
   const char* Name;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "serial/ComPorts.h"
+#include "sql/ADODB.h"
 
 #include <gtest/gtest.h>
 
@@ -476,6 +477,9 @@ struct TMonitorStart {
   // Files of the run folder (names) the program finds read-only whoever it runs as (root writes
   // any file a mode forbids): each is bound read-only over itself in a private mount namespace.
   std::vector<std::string> ReadOnlyFiles;
+  // A command the program is started through (a tracer): its path and arguments, the program's
+  // path after them.
+  std::vector<std::string> Launcher;
 };
 
 // Whether this machine lists serial ports of its own (its UARTs, USB adapters).
@@ -517,9 +521,12 @@ public:
       // The names are the test's own (no quoting needed); the program starts in the run folder.
       for (const auto& name : start.ReadOnlyFiles)
         mounts += "mount --bind " + name + " " + name + " && mount -o remount,ro,bind " + name + " && ";
-      o.Args.insert(o.Args.end(), {"--", "/bin/sh", "-c", mounts + "exec \"$0\"", STATION_MONITOR_PATH});
+      o.Args.insert(o.Args.end(), {"--", "/bin/sh", "-c", mounts + "exec \"$@\"", "sh"});
+      o.Args.insert(o.Args.end(), start.Launcher.begin(), start.Launcher.end());
+      o.Args.push_back(STATION_MONITOR_PATH);
     } else {
-      o.Args = {STATION_MONITOR_PATH};
+      o.Args = start.Launcher;
+      o.Args.push_back(STATION_MONITOR_PATH);
     }
     o.Dir = FFolder.Run;
     o.Stdout = FFolder.Log("monitor.out");
@@ -812,6 +819,17 @@ inline bool AnswerBoxWhere(const TXServer& x, TMonitor& monitor, const std::func
 
 inline bool AnswerBox(const TXServer& x, TMonitor& monitor, const std::string& line) {
   return AnswerBoxWhere(x, monitor, [&](const std::string& l) { return l == line; });
+}
+
+// Runs the statements on the database file through a connection of its own.
+inline void ChangeDatabase(const std::string& path, const std::vector<std::string>& statements) {
+  TADOConnection connection(nullptr);
+  connection.SetLoginPrompt(false);
+  connection.SetConnectionString(
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;").arg(QString::fromStdString(path)));
+  for (const auto& sql : statements)
+    connection.Execute(QString::fromStdString(sql));
+  connection.Close();
 }
 
 // "Config.txt" of a run: port 9 with ten tries a request (a busy machine can make a reply miss
