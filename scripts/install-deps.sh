@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdotool x11-apps imagemagick
   fonts-liberation fonts-dejavu-core
-  tidy unrtf python3-xlrd
+  tidy unrtf python3-xlrd strace
 )
 
 missing=()
