@@ -399,18 +399,19 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
       column.Size = opened[i].Size;
       convert = true;
     }
+    // An integer column's values are all integers, unless a refresh brought others; a narrower
+    // field on it needs each in its range.
     qint64 low = 0, high = 0;
-    const bool integer = IntegerTypeRange(CheckedType(i), low, high);
-    if (!convert && !(integer && CheckedType(i) != ftLargeint)) continue;
+    const TFieldType checkedType = CheckedType(i);
+    const bool integer = IntegerTypeRange(checkedType, low, high);
+    if (!convert && (!integer || checkedType == column.DataType)) continue;
     for (size_t r = 0; r < rows.size(); ++r) {
       Variant& value = rows[r]->Values[i];
       if (value.IsClear()) continue;
-      if (!integer) {
+      if (!integer)
         value = ValueOfColumnType(value, column.DataType);
-      } else if (!value.IsOrdinal() || value.ToInt64() < low || value.ToInt64() > high) {
-        ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1,
-                        QStringLiteral("%1 .. %2").arg(low).arg(high));
-      }
+      else if (!value.IsOrdinal() || value.ToInt64() < low || value.ToInt64() > high)
+        ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
     }
   }
   return rows;

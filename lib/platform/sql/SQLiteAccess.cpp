@@ -261,21 +261,24 @@ bool IntegerTypeRange(TFieldType type, qint64& low, qint64& high) {
   switch (type) {
     case ftSmallint:
       low = INT16_MIN, high = INT16_MAX;
-      return true;
+      break;
     case ftWord:
       low = 0, high = UINT16_MAX;
-      return true;
+      break;
     case ftInteger:
     case ftAutoInc:
       low = INT32_MIN, high = INT32_MAX;
-      return true;
+      break;
     case ftLargeint:
       low = INT64_MIN, high = INT64_MAX;
-      return true;
+      break;
     default:
       return false;
   }
+  return true;
 }
+
+String IntegerRangeText(qint64 low, qint64 high) { return QStringLiteral("%1 .. %2").arg(low).arg(high); }
 
 String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
   qint64 low = 0;
@@ -297,7 +300,7 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
     if (stored == SQLITE_TEXT) value = ColumnText(index).trimmed().toDouble(&number);
     fits = number && std::floor(value) == value && value >= double(low) && value < double(high) + 1.0;
   }
-  return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
+  return fits ? String() : IntegerRangeText(low, high);
 }
 
 double TSqlStatement::ColumnNumber(int index) const {

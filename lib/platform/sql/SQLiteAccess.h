@@ -40,6 +40,8 @@ Variant ValueOfColumnType(const Variant& value, TFieldType type);
 
 /// The range of an integer field type; false for any other type.
 bool IntegerTypeRange(TFieldType type, qint64& low, qint64& high);
+/// A range as messages give it: "low .. high".
+String IntegerRangeText(qint64 low, qint64 high);
 
 /// "name" with embedded quotes doubled.
 String SqlQuoteName(const String& name);
