@@ -4,13 +4,18 @@
 #include "SqlTestSupport.h"
 #include "classes/Strings.h"
 #include "db/DBErrors.h"
+#include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/Params.h"
+#include "db/DBConsts.h"
+#include "sql/SqlConsts.h"
 #include "sql/ADODB.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -86,8 +91,6 @@ TEST_F(ADOQueryTest, AComputedIntegerColumnReadsEverySixtyFourBitValue) {
       {"SELECT 7 AS n UNION ALL SELECT 5000000000 UNION ALL SELECT -5000000000", Variant(),
        {7, 5000000000LL, -5000000000LL}},
       {"SELECT count(*) AS n FROM Датчик", Variant(), {4}},
-      {"SELECT 1 AS n UNION ALL SELECT 3.0 UNION ALL SELECT '9223372036854775807'", Variant(),
-       {1, 3, std::numeric_limits<long long>::max()}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sql);
@@ -101,19 +104,155 @@ TEST_F(ADOQueryTest, AComputedIntegerColumnReadsEverySixtyFourBitValue) {
     EXPECT_EQ(values, c.Values);
     FQuery.Close();
   }
-  // What is no whole number, or lies past 64 bits, is named instead of being cut.
-  for (const char* sql : {"SELECT 1 AS n UNION ALL SELECT 2.5", "SELECT 1 AS n UNION ALL SELECT 1e19",
-                          "SELECT 1 AS n UNION ALL SELECT '9223372036854775808'"}) {
-    SCOPED_TRACE(sql);
-    SetSQL({QString::fromUtf8(sql)});
-    try {
-      FQuery.Open();
-      FAIL() << "opened";
-    } catch (const EDatabaseError& e) {
-      EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("-9223372036854775808 .. 9223372036854775807")))
-          << e.GetMessage().toStdString();
+}
+
+// A value as the cases below write it, whatever the decimal separator of the format settings:
+// NULL, a number in C form, a blob's bytes as UTF-8, else the field's text.
+String Shown(TField* field) {
+  if (field->IsNull()) return QStringLiteral("NULL");
+  if (typeid(*field) == typeid(TFloatField)) return QString::number(field->GetAsFloat(), 'g', 17);
+  if (typeid(*field) == typeid(TBlobField)) return String::fromUtf8(field->GetAsString().toLatin1());
+  return field->GetAsString();
+}
+
+// Columns without a declared type are typed by all their values, and a form's persistent
+// integer fields read the 64-bit columns SQLite computes: each query opens with the field class
+// given and reads every value, or fails with the exact error. A value is never cut.
+TEST_F(ADOQueryTest, ComputedColumnsTakeTheTypeOfAllTheirValuesAndPersistentIntegerFieldsReadThem) {
+  FConnection.Execute(QStringLiteral(
+      "CREATE TABLE Goods (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Price DOUBLE, Grp INTEGER, Weight BIGINT)"));
+  FConnection.Execute(QStringLiteral(
+      "INSERT INTO Goods VALUES (1, 'Болт', NULL, NULL, 4000000000), (2, 'Nut', 2.5, 1, 5000000000),"
+      "  (3, 'Шайба', 3, 1, 7)"));
+  using TMake = std::function<TField*(TComponent*)>;
+  const TMake none;
+  const TMake integer = [](TComponent* o) { return new TIntegerField(o); };
+  const TMake smallint = [](TComponent* o) { return new TSmallintField(o); };
+  const TMake word = [](TComponent* o) { return new TWordField(o); };
+  const TMake autoInc = [](TComponent* o) { return new TAutoIncField(o); };
+  const TMake largeint = [](TComponent* o) { return new TLargeintField(o); };
+  const TMake real = [](TComponent* o) { return new TFloatField(o); };
+  const auto doesNotFit = [](const char* value, const char* field, int row, const char* sql, const char* range) {
+    return QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+        .arg(QString::fromUtf8(value), QString::fromUtf8(field), String::number(row), QString::fromUtf8(sql),
+             QString::fromUtf8(range));
+  };
+  const char* const kInt32 = "-2147483648 .. 2147483647";
+  const char* const sumSql = "SELECT sum(Weight) AS S FROM Goods";
+  const char* const weightSql = "SELECT Weight AS W FROM Goods ORDER BY Id";
+  const char* const unionSql = "SELECT NULL AS n UNION ALL SELECT 5000000000";
+  const char* const coalesceSql = "SELECT coalesce(Price, 0) AS v FROM Goods ORDER BY Id";
+  const struct {
+    const char* Sql;
+    const char* Field;
+    TMake Persistent;  // the form's field on the column, or none (default fields)
+    const std::type_info* Class;
+    QStringList Values;  // each row's text, "NULL" for none; empty when Error is given
+    String Error;
+  } cases[] = {
+      {"SELECT count(*) AS N FROM Goods", "N", none, &typeid(TLargeintField), {"3"}, {}},
+      {"SELECT count(*) AS N FROM Goods", "N", integer, &typeid(TIntegerField), {"3"}, {}},
+      {"SELECT 1 AS Flag FROM Goods", "Flag", none, &typeid(TLargeintField), {"1", "1", "1"}, {}},
+      {"SELECT 1 AS Flag FROM Goods", "Flag", integer, &typeid(TIntegerField), {"1", "1", "1"}, {}},
+      {"SELECT 1 AS Flag FROM Goods", "Flag", smallint, &typeid(TSmallintField), {"1", "1", "1"}, {}},
+      {"SELECT 1 AS Flag FROM Goods", "Flag", word, &typeid(TWordField), {"1", "1", "1"}, {}},
+      {"SELECT Id + 0 AS K FROM Goods ORDER BY Id", "K", autoInc, &typeid(TAutoIncField), {"1", "2", "3"}, {}},
+      {"SELECT length(Name) AS L FROM Goods ORDER BY Id", "L", none, &typeid(TLargeintField), {"4", "3", "5"}, {}},
+      {"SELECT length(Name) AS L FROM Goods ORDER BY Id", "L", integer, &typeid(TIntegerField), {"4", "3", "5"}, {}},
+      {sumSql, "S", none, &typeid(TLargeintField), {"9000000007"}, {}},
+      {sumSql, "S", largeint, &typeid(TLargeintField), {"9000000007"}, {}},
+      {sumSql, "S", integer, nullptr, {}, doesNotFit("9000000007", "S", 1, sumSql, kInt32)},
+      // A declared 64-bit column: typed as declared, read by a narrower field while its values fit.
+      {weightSql, "W", largeint, &typeid(TLargeintField), {"4000000000", "5000000000", "7"}, {}},
+      {weightSql, "W", integer, nullptr, {}, doesNotFit("4000000000", "W", 1, weightSql, kInt32)},
+      {"SELECT 40000 AS n", "n", smallint, nullptr, {},
+       doesNotFit("40000", "n", 1, "SELECT 40000 AS n", "-32768 .. 32767")},
+      {"SELECT 1 AS n UNION ALL SELECT -1", "n", word, nullptr, {},
+       doesNotFit("-1", "n", 2, "SELECT 1 AS n UNION ALL SELECT -1", "0 .. 65535")},
+      // NULL, a real and an integer: a float, whichever comes first.
+      {coalesceSql, "v", none, &typeid(TFloatField), {"0", "2.5", "3"}, {}},
+      {coalesceSql, "v", real, &typeid(TFloatField), {"0", "2.5", "3"}, {}},
+      {coalesceSql, "v", integer, nullptr, {},
+       QString::fromUtf8(DBConsts::SFieldTypeMismatch)
+           .replace(QStringLiteral("'%s'"), QStringLiteral("'v'"))
+           .replace(QStringLiteral("expecting: %s"), QStringLiteral("expecting: Integer"))
+           .replace(QStringLiteral("actual: %s"), QStringLiteral("actual: Float"))},
+      {"SELECT ifnull(Price, 0) AS v FROM Goods ORDER BY Id", "v", none, &typeid(TFloatField), {"0", "2.5", "3"}, {}},
+      {"SELECT CASE WHEN Price IS NULL THEN 0 ELSE Price END AS v FROM Goods ORDER BY Id", "v", none,
+       &typeid(TFloatField), {"0", "2.5", "3"}, {}},
+      {"SELECT max(Price) AS m FROM Goods GROUP BY Grp ORDER BY Grp", "m", none, &typeid(TFloatField), {"NULL", "3"}, {}},
+      {unionSql, "n", none, &typeid(TLargeintField), {"NULL", "5000000000"}, {}},
+      {unionSql, "n", largeint, &typeid(TLargeintField), {"NULL", "5000000000"}, {}},
+      {unionSql, "n", integer, nullptr, {}, doesNotFit("5000000000", "n", 2, unionSql, kInt32)},
+      {"SELECT 1 AS n UNION ALL SELECT 2.5", "n", none, &typeid(TFloatField), {"1", "2.5"}, {}},
+      {"SELECT 1 AS n UNION ALL SELECT 1e19", "n", none, &typeid(TFloatField), {"1", "1e+19"}, {}},
+      // Any text makes a text; numbers in it read as SQLite writes them.
+      {"SELECT 1 AS n UNION ALL SELECT 3.0 UNION ALL SELECT '9223372036854775808' UNION ALL SELECT 1e19", "n", none,
+       &typeid(TWideStringField), {"1", "3.0", "9223372036854775808", "1.0e+19"}, {}},
+      {"SELECT Name AS n FROM Goods UNION ALL SELECT Price FROM Goods WHERE Id = 2", "n", none,
+       &typeid(TWideStringField), {"Болт", "Nut", "Шайба", "2.5"}, {}},
+      // Any blob makes a blob field, which keeps every value as its bytes.
+      {"SELECT x'41' AS n UNION ALL SELECT 7 UNION ALL SELECT 'Б'", "n", none, &typeid(TBlobField), {"A", "7", "Б"}, {}},
+      // Nothing but NULLs: a text, as before.
+      {"SELECT NULL AS n UNION ALL SELECT NULL", "n", none, &typeid(TWideStringField), {"NULL", "NULL"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Sql) + (c.Persistent ? " (persistent field)" : ""));
+    TADOQuery query(nullptr);
+    query.SetConnection(&FConnection);
+    query.GetSQL()->SetText(QString::fromUtf8(c.Sql));
+    if (c.Persistent) {
+      TField* field = c.Persistent(&query);
+      field->SetFieldName(QString::fromUtf8(c.Field));
+      field->SetDataSet(&query);
     }
+    try {
+      query.Open();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.GetMessage().toStdString(), c.Error.toStdString());
+      EXPECT_FALSE(query.GetActive());
+      continue;
+    }
+    ASSERT_TRUE(c.Error.isEmpty()) << "opened; expected " << c.Error.toStdString();
+    TField* field = query.FieldByName(QString::fromUtf8(c.Field));
+    EXPECT_EQ(typeid(*field), *c.Class) << typeid(*field).name();
+    QStringList values;
+    for (query.First(); !query.Eof(); query.Next())
+      values << Shown(field);
+    EXPECT_EQ(values.join(QLatin1Char('|')).toStdString(), c.Values.join(QLatin1Char('|')).toStdString());
   }
+}
+
+// A column declared without a type is typed by all its values also when the field definitions
+// are read before the query opens; a refresh keeps the type its fields were bound to, and a
+// value that type cannot hold is named, not cut.
+TEST_F(ADOQueryTest, AnUntypedColumnKeepsItsTypeAcrossARefresh) {
+  FConnection.Execute(QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, x)"));
+  FConnection.Execute(QStringLiteral("INSERT INTO T VALUES (1, 1), (2, 2.5)"));
+  SetSQL({QStringLiteral("SELECT x FROM T ORDER BY Id")});
+  FQuery.GetFieldDefs()->Update();
+  EXPECT_EQ(FQuery.GetFieldDefs()->FindDef(QStringLiteral("x"))->GetDataType(), ftFloat);
+
+  FConnection.Execute(QStringLiteral("UPDATE T SET x = 5000000000 WHERE Id = 2"));
+  FQuery.Open();
+  EXPECT_EQ(FQuery.FieldByName(QStringLiteral("x"))->GetDataType(), ftLargeint);
+  FConnection.Execute(QStringLiteral("UPDATE T SET x = 2.5 WHERE Id = 2"));
+  try {
+    FQuery.Requery();
+    ADD_FAILURE() << "2.5 read into a 64-bit integer field";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.GetMessage().toStdString(),
+              QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+                  .arg(QStringLiteral("2.5"), QStringLiteral("x"), QStringLiteral("2"),
+                       QStringLiteral("SELECT x FROM T ORDER BY Id"),
+                       QStringLiteral("-9223372036854775808 .. 9223372036854775807"))
+                  .toStdString());
+  }
+  FQuery.Close();
+  FQuery.Open();
+  EXPECT_EQ(FQuery.FieldByName(QStringLiteral("x"))->GetDataType(), ftFloat);
+  FQuery.Last();
+  EXPECT_EQ(FQuery.FieldByName(QStringLiteral("x"))->GetAsFloat(), 2.5);
 }
 
 TEST_F(ADOQueryTest, ExecSQLRunsCommandsAndCountsRows) {

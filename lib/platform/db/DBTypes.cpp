@@ -16,6 +16,10 @@ String FieldTypeName(TFieldType type) {
   return String::fromLatin1(kNames[i]);
 }
 
+bool IsNarrowIntegerFieldType(TFieldType type) {
+  return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
+}
+
 bool IsBlobFieldType(TFieldType type) {
   switch (type) {
     case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:

@@ -98,6 +98,8 @@ enum TFieldType {
 String FieldTypeName(TFieldType type);
 /// Types whose values are kept in a blob (read and written through Variant buffers).
 bool IsBlobFieldType(TFieldType type);
+/// Integer types narrower than 64 bits (ftSmallint, ftInteger, ftWord, ftAutoInc).
+bool IsNarrowIntegerFieldType(TFieldType type);
 /// ADT, array, reference and nested dataset types: containers of other fields.
 bool IsObjectFieldType(TFieldType type);
 

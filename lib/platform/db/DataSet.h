@@ -432,6 +432,9 @@ protected:
   // ---- field bookkeeping ----
   /// Binds the fields to their definitions (field numbers, calculated positions).
   virtual void BindFields(bool binding);
+  /// True when the dataset refuses, as it reads them, the values of a 64-bit integer definition
+  /// that a narrower integer field bound to it cannot hold; such a field may then bind to it.
+  virtual bool ChecksNarrowIntegerFields() const { return false; }
   virtual void DefChanged(TObject* sender) { (void)sender; }
   /// Field value for the temporary states dsOldValue / dsCurValue / dsNewValue.
   virtual Variant GetStateFieldValue(TDataSetState state, TField* field);

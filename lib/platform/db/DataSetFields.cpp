@@ -172,7 +172,11 @@ void TDataSet::BindFields(bool binding) {
       case fkInternalCalc: {
         TFieldDef* def = FieldDefList()->Find(field->FullName());
         if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {field->GetDisplayName()}, this);
-        if (TypeFamily(def->GetDataType()) != TypeFamily(field->GetDataType()))
+        // A dataset that refuses each value a narrower integer field cannot hold lets such a
+        // field read a 64-bit definition (forms hold 32-bit fields on counts and the like).
+        const bool narrowed = def->GetDataType() == ftLargeint && IsNarrowIntegerFieldType(field->GetDataType()) &&
+                              ChecksNarrowIntegerFields();
+        if (TypeFamily(def->GetDataType()) != TypeFamily(field->GetDataType()) && !narrowed)
           DatabaseErrorFmt(DBConsts::SFieldTypeMismatch,
                            {field->GetDisplayName(), FieldTypeName(field->GetDataType()), FieldTypeName(def->GetDataType())}, this);
         if (TypeFamily(field->GetDataType()) == 1 && field->GetSize() != def->GetSize() && def->GetSize() > 0)

@@ -244,6 +244,7 @@ protected:
   void InternalClose() override;
   bool IsCursorOpen() const override { return FCursorOpen; }
   void InternalInitFieldDefs() override;
+  bool ChecksNarrowIntegerFields() const override { return true; }
   void InternalFirst() override;
   void InternalLast() override;
   void InternalSetToRecord(TRecordBuffer buffer) override;
@@ -280,7 +281,13 @@ private:
   RecBuf* Rec(TRecordBuffer buffer) const { return reinterpret_cast<RecBuf*>(buffer); }
   RecBuf* CurrentRec() const;
   void ReadColumns(TSqlStatement& statement);
+  /// The select's columns (FColumns) and all its rows.
+  std::vector<std::unique_ptr<Row>> ReadRows();
   void LoadRows();
+  /// The type whose range a column's values must fit: a narrower integer field's bound to it,
+  /// else the column's own.
+  TFieldType CheckedType(int column) const;
+  [[noreturn]] void ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range);
   /// Filters and orders the rows again; the cursor stays on row KeepRowId when it is visible.
   void RebuildView(int keepRowId);
   int CursorRowId() const;

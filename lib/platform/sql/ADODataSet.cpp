@@ -301,13 +301,8 @@ void TCustomADODataSet::ReadColumns(TSqlStatement& statement) {
 }
 
 void TCustomADODataSet::InternalInitFieldDefs() {
-  if (!FCursorOpen) {
-    sqlite3* db = Database();  // open first: the select text may look at the database
-    TSqlStatement statement(db, SelectCommandText(), this);
-    BindSelectParameters(statement);
-    statement.Step();  // expressions take the type of the first row's value
-    ReadColumns(statement);
-  }
+  // Columns without a declared type take the type of all their values: the whole result is read.
+  if (!FCursorOpen) ReadRows();
   GetFieldDefs()->Clear();
   for (int i = 0; i < FColumns.size(); ++i) {
     const TSqlColumnInfo& column = FColumns[i];
@@ -339,42 +334,98 @@ void TCustomADODataSet::InternalClose() {
   FCursorOpen = false;
 }
 
-void TCustomADODataSet::LoadRows() {
+TFieldType TCustomADODataSet::CheckedType(int column) const {
+  const TFieldType type = FColumns[column].DataType;
+  if (type != ftLargeint) return type;
+  const TField* field = FindField(FColumns[column].Name);
+  return field && field->GetFieldKind() == fkData && IsNarrowIntegerFieldType(field->GetDataType())
+             ? field->GetDataType()
+             : type;
+}
+
+void TCustomADODataSet::ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range) {
+  const String source = UpdateTableName().isEmpty() ? SelectCommandText() : UpdateTableName();
+  // A zero byte in it would cut the message short of the field, row and table.
+  DatabaseError(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+                    .arg(ShownText(value), FColumns[column].Name, String::number(rowNumber), source, range),
+                this);
+}
+
+std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
   sqlite3* db = Database();  // open first: the select text may look at the database
   TSqlStatement statement(db, SelectCommandText(), this);
   BindSelectParameters(statement);
   bool hasRow = statement.Step();
   if (statement.ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
+  const QList<TSqlColumnInfo> opened = FCursorOpen ? FColumns : QList<TSqlColumnInfo>();
   ReadColumns(statement);
 
-  // Rows still in the database keep their ids, so bookmarks stay valid across a refresh.
-  QHash<qint64, int> oldIds;
-  if (FHasRowId)
-    for (const auto& row : FRows) oldIds.insert(row->RowId.ToInt64(), row->Id);
-  std::vector<std::unique_ptr<Row>> rows;
   const int columnCount = int(FColumns.size());
+  // A value its field cannot hold would be cut to another value: it is named instead. A column
+  // typed by its values keeps each value in its own class's type until all of them are known.
+  QVector<TFieldType> checked(columnCount);
+  QVector<unsigned> classes(columnCount, 0);
+  for (int i = 0; i < columnCount; ++i) checked[i] = FColumns[i].DataType == ftUnknown ? ftUnknown : CheckedType(i);
+  std::vector<std::unique_ptr<Row>> rows;
   for (int rowNumber = 1; hasRow; hasRow = statement.Step(), ++rowNumber) {
     auto row = std::make_unique<Row>();
     row->Values.resize(columnCount);
     for (int i = 0; i < columnCount; ++i) {
-      // A value its field cannot hold would be cut to another value: name it instead.
-      const String range = statement.ColumnMisfit(i, FColumns[i].DataType);
-      if (!range.isEmpty()) {
-        const String source = UpdateTableName().isEmpty() ? SelectCommandText() : UpdateTableName();
-        // A zero byte in it would cut the message short of the field, row and table.
-        const String value = ShownText(statement.ColumnText(i));
-        DatabaseError(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
-                          .arg(value, FColumns[i].Name, String::number(rowNumber), source, range),
-                      this);
+      TFieldType type = FColumns[i].DataType;
+      if (type == ftUnknown) {
+        int size = 0;
+        const unsigned storage = SqlStorageBit(statement.ColumnStorageClass(i));
+        classes[i] |= storage;
+        type = FieldTypeOfValues(storage, size);
+      } else {
+        const String range = statement.ColumnMisfit(i, checked[i]);
+        if (!range.isEmpty()) ValueDoesNotFit(statement.ColumnText(i), i, rowNumber, range);
       }
-      row->Values[i] = statement.Column(i, FColumns[i].DataType);
+      row->Values[i] = statement.Column(i, type);
     }
-    if (FHasRowId) {
-      row->RowId = statement.Column(columnCount, ftLargeint);
-      row->Id = oldIds.value(row->RowId.ToInt64(), 0);
-    }
-    if (row->Id == 0) row->Id = FNextRowId++;
+    if (FHasRowId) row->RowId = statement.Column(columnCount, ftLargeint);
     rows.push_back(std::move(row));
+  }
+
+  for (int i = 0; i < columnCount; ++i) {
+    TSqlColumnInfo& column = FColumns[i];
+    if (column.DataType != ftUnknown) continue;
+    column.DataType = FieldTypeOfValues(classes[i], column.Size);
+    const unsigned values = classes[i] & ~SqlStorageBit(SQLITE_NULL);
+    bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
+    // A refresh keeps the type the fields were bound to when the dataset opened.
+    if (i < opened.size() && opened[i].DataType != column.DataType) {
+      column.DataType = opened[i].DataType;
+      column.Size = opened[i].Size;
+      convert = true;
+    }
+    // An integer column's values are all integers, unless a refresh brought others; a narrower
+    // field on it needs each in its range.
+    qint64 low = 0, high = 0;
+    const TFieldType checkedType = CheckedType(i);
+    const bool integer = IntegerTypeRange(checkedType, low, high);
+    if (!convert && (!integer || checkedType == column.DataType)) continue;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      Variant& value = rows[r]->Values[i];
+      if (value.IsClear()) continue;
+      if (!integer)
+        value = ValueOfColumnType(value, column.DataType);
+      else if (!value.IsOrdinal() || value.ToInt64() < low || value.ToInt64() > high)
+        ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
+    }
+  }
+  return rows;
+}
+
+void TCustomADODataSet::LoadRows() {
+  std::vector<std::unique_ptr<Row>> rows = ReadRows();
+  // Rows still in the database keep their ids, so bookmarks stay valid across a refresh.
+  QHash<qint64, int> oldIds;
+  if (FHasRowId)
+    for (const auto& row : FRows) oldIds.insert(row->RowId.ToInt64(), row->Id);
+  for (auto& row : rows) {
+    if (FHasRowId) row->Id = oldIds.value(row->RowId.ToInt64(), 0);
+    if (row->Id == 0) row->Id = FNextRowId++;
   }
   FRows = std::move(rows);
 }

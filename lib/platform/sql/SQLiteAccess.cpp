@@ -257,9 +257,7 @@ qint64 WholeNumberOf(const String& text, bool& whole) {
 
 }  // namespace
 
-String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
-  qint64 low = 0;
-  qint64 high = 0;
+bool IntegerTypeRange(TFieldType type, qint64& low, qint64& high) {
   switch (type) {
     case ftSmallint:
       low = INT16_MIN, high = INT16_MAX;
@@ -275,8 +273,17 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
       low = INT64_MIN, high = INT64_MAX;
       break;
     default:
-      return String();
+      return false;
   }
+  return true;
+}
+
+String IntegerRangeText(qint64 low, qint64 high) { return QStringLiteral("%1 .. %2").arg(low).arg(high); }
+
+String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
+  qint64 low = 0;
+  qint64 high = 0;
+  if (!IntegerTypeRange(type, low, high)) return String();
   const int stored = sqlite3_column_type(FStmt, index);
   if (stored == SQLITE_NULL) return String();
   bool fits = true;
@@ -293,7 +300,7 @@ String TSqlStatement::ColumnMisfit(int index, TFieldType type) const {
     if (stored == SQLITE_TEXT) value = ColumnText(index).trimmed().toDouble(&number);
     fits = number && std::floor(value) == value && value >= double(low) && value < double(high) + 1.0;
   }
-  return fits ? String() : QStringLiteral("%1 .. %2").arg(low).arg(high);
+  return fits ? String() : IntegerRangeText(low, high);
 }
 
 double TSqlStatement::ColumnNumber(int index) const {
@@ -330,21 +337,50 @@ TSqlColumnInfo TSqlStatement::DescribeColumn(int index) const {
       if (info.AutoInc) info.DataType = ftAutoInc;
     }
   }
-  if (info.DataType != ftUnknown) return info;
-  // An expression: its value decides. SQLite's integers are 64-bit (a sum, a product, a bound
-  // Int64), so an integer expression is read whole, whatever the first row's value.
-  switch (sqlite3_column_type(FStmt, index)) {
-    case SQLITE_INTEGER: info.DataType = ftLargeint; break;
-    case SQLITE_FLOAT: info.DataType = ftFloat; break;
-    case SQLITE_BLOB: info.DataType = ftBlob; break;
-    default: info.DataType = ftWideString; info.Size = 255; break;
-  }
   return info;
 }
 
-QList<TSqlColumnInfo> SqlTableColumns(sqlite3* db, const String& table, const TComponent* component) {
-  TSqlStatement info(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(SqlQuoteName(table)), component);
-  QList<TSqlColumnInfo> columns;
-  for (int i = 0; i < info.ColumnCount(); ++i) columns << info.DescribeColumn(i);
-  return columns;
+TFieldType FieldTypeOfValues(unsigned storageClasses, int& size) {
+  size = 0;
+  // A blob field keeps any value as its bytes; a text keeps any but a blob; a real any number.
+  if (storageClasses & SqlStorageBit(SQLITE_BLOB)) return ftBlob;
+  if (storageClasses & SqlStorageBit(SQLITE_FLOAT) && !(storageClasses & SqlStorageBit(SQLITE_TEXT))) return ftFloat;
+  // SQLite's integers are 64-bit (a sum, a product, a bound Int64): read whole.
+  if (storageClasses & SqlStorageBit(SQLITE_INTEGER) && !(storageClasses & SqlStorageBit(SQLITE_TEXT))) return ftLargeint;
+  size = 255;
+  return ftWideString;
+}
+
+Variant ValueOfColumnType(const Variant& value, TFieldType type) {
+  if (value.IsClear()) return value;
+  switch (type) {
+    case ftFloat: {
+      if (value.IsOrdinal()) return Variant(double(value.ToInt64()));
+      if (value.IsFloat()) return value;
+      // A text that is no number, or a blob, reads as no number, as a number column's does.
+      bool number = false;
+      const double result = value.IsArray() ? 0.0 : value.ToString().trimmed().toDouble(&number);
+      return Variant(number ? result : std::numeric_limits<double>::quiet_NaN());
+    }
+    case ftWideString:
+    case ftBlob: {
+      if (value.IsArray()) return type == ftBlob ? value : Variant(String::fromUtf8(VariantBytes(value)));
+      String text;
+      if (value.IsOrdinal()) {
+        text = String::number(value.ToInt64());
+      } else if (value.IsFloat()) {
+        // SQLite's own text of a real (15 significant digits, a point kept: "3.0").
+        char buffer[64];
+        sqlite3_snprintf(int(sizeof buffer), buffer, "%!.15g", value.ToDouble());
+        text = String::fromUtf8(buffer);
+      } else {
+        text = value.ToString();
+      }
+      if (type == ftWideString) return Variant(text);
+      const QByteArray bytes = text.toUtf8();
+      return BytesVariant(bytes.constData(), int(bytes.size()));
+    }
+    default:
+      return value;
+  }
 }

@@ -25,6 +25,24 @@ struct TSqlColumnInfo {
 /// `size` receives the length of VARCHAR(n), BINARY(n) and the like.
 TFieldType FieldTypeFromDeclaredType(const String& declared, int& size);
 
+/// The bit of SQLite's storage class (SQLITE_INTEGER .. SQLITE_NULL) in a set of classes.
+constexpr unsigned SqlStorageBit(int storageClass) { return 1u << storageClass; }
+
+/// The field type that holds every value of a column whose declaration names no type, given the
+/// storage classes of its values (NULLs aside): a blob field for blobs, else text when any value
+/// is text, a float when any is real, a 64-bit integer when all are integers. A column of NULLs
+/// alone is a text. `size` receives the text's length.
+TFieldType FieldTypeOfValues(unsigned storageClasses, int& size);
+
+/// A value read in its storage class's type (see FieldTypeOfValues of that class alone) as a value
+/// of `type`, the type of a column of several classes, converted as SQLite converts it.
+Variant ValueOfColumnType(const Variant& value, TFieldType type);
+
+/// The range of an integer field type; false for any other type.
+bool IntegerTypeRange(TFieldType type, qint64& low, qint64& high);
+/// A range as messages give it: "low .. high".
+String IntegerRangeText(qint64 low, qint64 high);
+
 /// "name" with embedded quotes doubled.
 String SqlQuoteName(const String& name);
 
@@ -63,12 +81,16 @@ public:
   /// Empty when the column of the current row fits `type`; else the range of the type (an
   /// integer field holding a value beyond it, or one that is no whole number).
   String ColumnMisfit(int index, TFieldType type) const;
+  /// The storage class of the column's value in the current row (SQLITE_INTEGER .. SQLITE_NULL).
+  int ColumnStorageClass(int index) const { return sqlite3_column_type(FStmt, index); }
   /// The column of the current row as stored, for messages.
   String ColumnText(int index) const;
   /// The column of the current row as a number: a text that reads as one, else (a text that is
   /// none, a blob) NaN rather than SQLite's 0.
   double ColumnNumber(int index) const;
-  /// The field type a result column takes: its declared type, else the current row's value type.
+  /// The name of a result column and the field type its declaration gives; ftUnknown when it
+  /// gives none (an expression, a column declared without a known type): such a column is typed
+  /// by its values (FieldTypeOfValues), which only the whole result tells.
   TSqlColumnInfo DescribeColumn(int index) const;
   sqlite3_stmt* Handle() const { return FStmt; }
 
@@ -78,6 +100,3 @@ private:
   String FSql;
   const TComponent* FComponent;
 };
-
-/// The columns of a table in their order; raises the missing-table error when there is none.
-QList<TSqlColumnInfo> SqlTableColumns(sqlite3* db, const String& table, const TComponent* component);
