@@ -1,10 +1,9 @@
 // One change to an INI file's bytes: the entry a read finds changes, and every other byte stays
 // (quotes, blanks, comments, repeated sections, line ends, encodings, byte-order marks); the
 // write-through INI file changes the file on disk the same way.
-#include "classes/IniEdit.h"
-
 #include "classes/IniFile.h"
 #include "system/Codec1251.h"
+#include "system/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,12 +35,21 @@ struct TEditCase {
 QByteArray Apply(const TEditCase& c) {
   const String section = String::fromUtf8(c.Section);
   const String ident = String::fromUtf8(c.Ident);
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(c.Before);
   switch (c.Edit) {
-    case TEdit::Value: return IniBytesWithValue(c.Before, section, ident, String::fromUtf8(c.Value));
-    case TEdit::DeleteKey: return IniBytesWithoutKey(c.Before, section, ident);
-    case TEdit::EraseSection: return IniBytesWithoutSection(c.Before, section);
+    case TEdit::Value: ini.WriteString(section, ident, String::fromUtf8(c.Value)); break;
+    case TEdit::DeleteKey: ini.DeleteKey(section, ident); break;
+    case TEdit::EraseSection: ini.EraseSection(section); break;
   }
-  return {};
+  return ini.SaveToBytes();
+}
+
+QByteArray WithValue(const QByteArray& bytes, const String& section, const String& ident, const String& value) {
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(bytes);
+  ini.WriteString(section, ident, value);
+  return ini.SaveToBytes();
 }
 
 TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
@@ -96,8 +104,8 @@ TEST(IniEdit, AWrittenValueIsReadBackAndNothingElseReadsDifferently) {
   old.LoadFromBytes(before);
   for (const char* port : {"9", "123456"}) {
     TMemIniFile after{String()};
-    after.LoadFromBytes(IniBytesWithValue(before, QStringLiteral("Options"), QStringLiteral("Port"),
-                                          String::fromLatin1(port)));
+    after.LoadFromBytes(
+        WithValue(before, QStringLiteral("Options"), QStringLiteral("Port"), String::fromLatin1(port)));
     EXPECT_EQ(after.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()), String::fromLatin1(port));
     for (const char* key : {"Lev0", "Pas", "Lev1"})
       EXPECT_EQ(after.ReadString(QStringLiteral("Options"), String::fromLatin1(key), QStringLiteral("-")),
@@ -138,9 +146,9 @@ TEST(IniEdit, TheWriteThroughFileChangesOnlyItsOwnEntryOnDisk) {
 
 namespace {
 
-// The write-through file is replaced whole by a new one: a link under its name stays a link and
-// the file it names gets the change, and the file keeps its mode.
-TEST(IniEdit, TheWriteThroughFileKeepsALinkAndTheMode) {
+// A link under the write-through file's name is never written through: the write is refused
+// naming the link, the file it names keeps its bytes, and a regular file keeps its mode.
+TEST(IniEdit, TheWriteThroughFileRefusesALinkAndKeepsTheMode) {
   QTemporaryDir dir;
   const String target = dir.filePath(QStringLiteral("target.ini"));
   const String link = dir.filePath(QStringLiteral("link.ini"));
@@ -152,12 +160,26 @@ TEST(IniEdit, TheWriteThroughFileKeepsALinkAndTheMode) {
   ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   ASSERT_TRUE(QFile::link(target, link));
   const QFileDevice::Permissions mode = QFile::permissions(target);
-  TIniFile ini(link);
-  ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+  TIniFile throughLink(link);
+  EXPECT_EQ(throughLink.ReadString(QStringLiteral("S"), QStringLiteral("K"), String()), QStringLiteral("1"));
+  try {
+    throughLink.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+    ADD_FAILURE() << "a write through a link";
+  } catch (const EFCreateError& e) {
+    EXPECT_TRUE(e.GetMessage().contains(link)) << e.what();
+  }
   EXPECT_TRUE(QFileInfo(link).isSymLink());
-  QFile file(target);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("[S]\nK=2\n"));
+  const auto read = [&target] {
+    QFile file(target);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  EXPECT_EQ(read(), QByteArray("[S]\nK=1\n"));
+  EXPECT_EQ(throughLink.ReadString(QStringLiteral("S"), QStringLiteral("K"), String()), QStringLiteral("1"));
+
+  TIniFile ini(target);
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+  EXPECT_EQ(read(), QByteArray("[S]\nK=2\n"));
   EXPECT_EQ(QFile::permissions(target), mode);
 }
 

@@ -1,7 +1,6 @@
 // Fuzz target: arbitrary bytes as an INI file (UTF-8, UTF-16LE with mark, code page 1251,
 // any line ends). Reading, writing and reading again must agree, and so must a one-entry change of
 // the bytes.
-#include "classes/IniEdit.h"
 #include "classes/IniFile.h"
 #include "classes/Strings.h"
 #include "system/Exceptions.h"
@@ -34,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The profile functions' way: the port reads back, and every other value reads as before,
     // unless the old value held the only bytes that made the file no UTF-8: the reader then takes
     // the same other bytes for UTF-8 rather than code page 1251.
-    const QByteArray editedBytes =
-        IniBytesWithValue(bytes, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3"));
+    TMemIniFile port{String()};
+    port.LoadFromBytes(bytes);
+    port.WriteString(QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("3"));
+    const QByteArray editedBytes = port.SaveToBytes();
     TMemIniFile edited{String()};
     edited.LoadFromBytes(editedBytes);
     if (edited.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()) != QStringLiteral("3"))
