@@ -2,6 +2,7 @@
 // (quotes, blanks, comments, repeated sections, line ends, encodings, byte-order marks); the
 // write-through INI file changes the file on disk the same way.
 #include "classes/IniFile.h"
+#include "classes/Strings.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
 
@@ -93,6 +94,15 @@ TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
       {"a missing key deleted", "[A]\r\nx=1", TEdit::DeleteKey, "A", "y", "", "[A]\r\nx=1"},
       {"a repeated section erased", "; c\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n", TEdit::EraseSection, "A",
        "", "", "; c\r\n[B]\r\ny=2\r\n"},
+      // The later part holds the only byte that is no UTF-8: the cuts are those of the one parse,
+      // never found again in the shortened bytes.
+      {"a repeated section erased from code page 1251",
+       "[A]\r\nk=\xD0\xB0\xD0\xB0\r\n[S]\r\nx=1\r\n[B]\r\nb=2\r\n[S]\r\ny=\xFF\r\n", TEdit::EraseSection, "S", "", "",
+       "[A]\r\nk=\xD0\xB0\xD0\xB0\r\n[B]\r\nb=2\r\n"},
+      {"two parts side by side erased from code page 1251", "[S]\r\nk=abcde\xD0\xB0\r\n[S]\r\ny=\xFF\r\n",
+       TEdit::EraseSection, "S", "", "", ""},
+      {"a key deleted from code page 1251 after a mark", "\xEF\xBB\xBF[S]\r\n\xA0k=1\r\nk=\xFF\r\n", TEdit::DeleteKey, "S",
+       "k", "", "\xEF\xBB\xBF[S]\r\nk=\xFF\r\n"},
   };
   for (const TEditCase& c : cases) EXPECT_EQ(Apply(c), c.After) << c.What;
 }
@@ -113,6 +123,85 @@ TEST(IniEdit, AWrittenValueIsReadBackAndNothingElseReadsDifferently) {
           << key;
     EXPECT_EQ(after.ReadString(QStringLiteral("Other"), QStringLiteral("Port"), String()), QStringLiteral("2"));
   }
+}
+
+// A UTF-8 mark before bytes that are no UTF-8: reader and editor take the bytes alike (code page
+// 1251 after the mark, where A0 is a blank), so the port the file holds is read, and a change of it
+// is what the next read sees, every other byte as it was.
+TEST(IniEdit, AMarkBeforeBytesThatAreNoUtf8IsReadAsTheEditSeesIt) {
+  const QByteArray before = "\xEF\xBB\xBF[Options]\r\n\xA0Port=5\r\nPas=0\r\n";
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(before);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Port"), 0), 5);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Pas"), 1), 0);
+  const QByteArray after = WithValue(before, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("7"));
+  EXPECT_EQ(after, QByteArray("\xEF\xBB\xBF[Options]\r\n\xA0Port=7\r\nPas=0\r\n"));
+  TMemIniFile again{String()};
+  again.LoadFromBytes(after);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Port"), 0), 7);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Pas"), 1), 0);
+  TStringList keys;
+  again.ReadSection(QStringLiteral("Options"), &keys);
+  EXPECT_EQ(keys.GetCommaText(), QStringLiteral("Port,Pas")) << "no second port line";
+}
+
+// Each read of the write-through file reads the file as it is now: a value another writer put
+// there after the file was opened is seen, and so is a file removed.
+TEST(IniEdit, TheWriteThroughFileReadsWhatAnotherWriterWrote) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("layout.ini"));
+  const auto write = [&path](const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  write("[Grid]\nWidth=1\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), String()), QStringLiteral("1"));
+  {
+    TIniFile other(path);
+    other.WriteString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("2"));
+    other.WriteString(QStringLiteral("Other"), QStringLiteral("K"), QStringLiteral("v"));
+  }
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), String()), QStringLiteral("2"));
+  TStringList sections;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), QStringLiteral("Grid,Other"));
+  write("[Grid]\nWidth=3\n");
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 0), 3);
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("-")), QStringLiteral("-"));
+}
+
+// UpdateFile of the write-through file writes nothing: quotes, repeated sections and what another
+// writer put there since stay. UpdateFile of the in-memory file writes its changes into the bytes
+// it read, every line it did not change as it was.
+TEST(IniEdit, UpdateFileWritesOnlyWhatChanged) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("layout.ini"));
+  const auto write = [&path](const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  const auto read = [&path] {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  };
+  const QByteArray before = "[Grid]\r\nCode=\" 12 \"\r\n[Other]\r\nX=1\r\n[grid]\r\nWidth = '5'\r\n";
+  write(before);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Code"), String()), QStringLiteral(" 12 "));
+  write(before + "[Later]\r\nBy=other\r\n");
+  ini.UpdateFile();
+  EXPECT_EQ(read(), before + "[Later]\r\nBy=other\r\n");
+
+  write(before);
+  TMemIniFile mem(path);
+  mem.WriteString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("6"));
+  mem.UpdateFile();
+  EXPECT_EQ(read(), QByteArray("[Grid]\r\nCode=\" 12 \"\r\n[Other]\r\nX=1\r\n[grid]\r\nWidth = 6\r\n"));
 }
 
 // The write-through file changes its entry in the file as it is on disk now: the user's spelling
