@@ -223,6 +223,27 @@ TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
   EXPECT_EQ(ReadFile("Config.txt"), before);
 }
 
+// A UTF-8 mark before bytes that are no UTF-8: the port the file holds is read as the port write
+// would find it, so an existing port is neither asked for nor written at each start.
+TEST_F(TStartUpTest, AConfiguredPortAfterAMarkAndBytesThatAreNoUtf8IsReadAndNotWrittenBack) {
+  StartSim();
+  RegisterPort(3, File("other-device"));
+  const std::string before = "\xEF\xBB\xBF[Options]\r\n\xA0Port=9\r\nPas=0\r\n";
+  WriteConfig(before);
+  bool portBox = false;
+  QTimer::singleShot(0, [&] {
+    portBox = FSelCOM->GetVisible();
+    if (!portBox) return;
+    FSelCOM->ListBox1->SetItemIndex(1);
+    FSelCOM->Button1Click(nullptr);
+  });
+  RunStartUp();
+  EXPECT_FALSE(portBox);
+  EXPECT_EQ(FMain->Link().PortNumber, 9);
+  EXPECT_EQ(ReadFile("Config.txt"), before);
+  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+}
+
 TEST_F(TStartUpTest, AMissingOrEmptyConfigurationGivesTheDefaults) {
   for (bool missing : {true, false}) {
     TearDown();

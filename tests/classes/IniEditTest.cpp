@@ -105,6 +105,27 @@ TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
        "k", "", "\xEF\xBB\xBF[S]\r\nk=\xFF\r\n"},
   };
   for (const TEditCase& c : cases) EXPECT_EQ(Apply(c), c.After) << c.What;
+  // The write-through file makes the same change on disk.
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("edit.ini"));
+  for (const TEditCase& c : cases) {
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(c.Before);
+    }
+    TIniFile ini(path);
+    const String section = String::fromUtf8(c.Section);
+    const String ident = String::fromUtf8(c.Ident);
+    switch (c.Edit) {
+      case TEdit::Value: ini.WriteString(section, ident, String::fromUtf8(c.Value)); break;
+      case TEdit::DeleteKey: ini.DeleteKey(section, ident); break;
+      case TEdit::EraseSection: ini.EraseSection(section); break;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), c.After) << "on disk: " << c.What;
+  }
 }
 
 // What a write adds is read back as written, and a read of every other key is unchanged.
