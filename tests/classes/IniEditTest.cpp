@@ -21,6 +21,18 @@ QByteArray Utf16(const char* utf8) {
 
 QByteArray Cp1251(const char* utf8) { return StringToCp1251(String::fromUtf8(utf8)); }
 
+void WriteFileBytes(const String& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFileBytes(const String& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
 enum class TEdit { Value, DeleteKey, EraseSection };
 
 struct TEditCase {
@@ -109,11 +121,7 @@ TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("edit.ini"));
   for (const TEditCase& c : cases) {
-    {
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      file.write(c.Before);
-    }
+    WriteFileBytes(path, c.Before);
     TIniFile ini(path);
     const String section = String::fromUtf8(c.Section);
     const String ident = String::fromUtf8(c.Ident);
@@ -122,9 +130,7 @@ TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
       case TEdit::DeleteKey: ini.DeleteKey(section, ident); break;
       case TEdit::EraseSection: ini.EraseSection(section); break;
     }
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), c.After) << "on disk: " << c.What;
+    EXPECT_EQ(ReadFileBytes(path), c.After) << "on disk: " << c.What;
   }
 }
 
@@ -171,11 +177,7 @@ TEST(IniEdit, AMarkBeforeBytesThatAreNoUtf8IsReadAsTheEditSeesIt) {
 TEST(IniEdit, TheWriteThroughFileReadsWhatAnotherWriterWrote) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("layout.ini"));
-  const auto write = [&path](const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-  };
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
   write("[Grid]\nWidth=1\n");
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), String()), QStringLiteral("1"));
@@ -200,16 +202,8 @@ TEST(IniEdit, TheWriteThroughFileReadsWhatAnotherWriterWrote) {
 TEST(IniEdit, UpdateFileWritesOnlyWhatChanged) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("layout.ini"));
-  const auto write = [&path](const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-  };
-  const auto read = [&path] {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  };
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
+  const auto read = [&path] { return ReadFileBytes(path); };
   const QByteArray before = "[Grid]\r\nCode=\" 12 \"\r\n[Other]\r\nX=1\r\n[grid]\r\nWidth = '5'\r\n";
   write(before);
   TIniFile ini(path);
@@ -230,16 +224,8 @@ TEST(IniEdit, UpdateFileWritesOnlyWhatChanged) {
 TEST(IniEdit, TheWriteThroughFileChangesOnlyItsOwnEntryOnDisk) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("layout.ini"));
-  const auto write = [&path](const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-  };
-  const auto read = [&path] {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  };
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
+  const auto read = [&path] { return ReadFileBytes(path); };
   write("; kept\n[Grid]\nWidth = \"120\"\n\n[Grid]\nOld=1\n");
   TIniFile ini(path);
   write(read() + "[Later]\nBy=other\n");
@@ -262,11 +248,7 @@ TEST(IniEdit, TheWriteThroughFileRefusesALinkAndKeepsTheMode) {
   QTemporaryDir dir;
   const String target = dir.filePath(QStringLiteral("target.ini"));
   const String link = dir.filePath(QStringLiteral("link.ini"));
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[S]\nK=1\n");
-  }
+  WriteFileBytes(target, "[S]\nK=1\n");
   ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   ASSERT_TRUE(QFile::link(target, link));
   const QFileDevice::Permissions mode = QFile::permissions(target);
@@ -279,11 +261,7 @@ TEST(IniEdit, TheWriteThroughFileRefusesALinkAndKeepsTheMode) {
     EXPECT_TRUE(e.GetMessage().contains(link)) << e.what();
   }
   EXPECT_TRUE(QFileInfo(link).isSymLink());
-  const auto read = [&target] {
-    QFile file(target);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  };
+  const auto read = [&target] { return ReadFileBytes(target); };
   EXPECT_EQ(read(), QByteArray("[S]\nK=1\n"));
   EXPECT_EQ(throughLink.ReadString(QStringLiteral("S"), QStringLiteral("K"), String()), QStringLiteral("1"));
 
