@@ -60,39 +60,40 @@ void CheckChange(TMemIniFile& ini, TMemIniFile::TEncoding encoding, qsizetype ma
   if (again.GetEncoding() != encoding || ReadState(again) != expected) __builtin_trap();
 }
 
-// Erases one section and deletes one key, picked by `pick`, and a section and key that are not there.
+// In each of the first sections: a key picked by `pick` is deleted, then the section erased. A
+// section and a key that are not there change no byte.
 void EditInEveryWay(const QByteArray& bytes, std::uint8_t pick) {
-  TMemIniFile ini{String()};
-  ini.LoadFromBytes(bytes);
-  const TMemIniFile::TEncoding encoding = ini.GetEncoding();
+  TMemIniFile read{String()};
+  read.LoadFromBytes(bytes);
+  const TMemIniFile::TEncoding encoding = read.GetEncoding();
   const qsizetype mark = MarkSize(bytes);
-  TReadState state = ReadState(ini);
+  const TReadState before = ReadState(read);
+  read.EraseSection(QStringLiteral("\x01no such section"));
+  read.DeleteKey(QStringLiteral("\x01no such section"), QStringLiteral("k"));
+  if (read.SaveToBytes() != bytes) __builtin_trap();
 
-  ini.EraseSection(QStringLiteral("\x01no such section"));
-  ini.DeleteKey(QStringLiteral("\x01no such section"), QStringLiteral("k"));
-  if (ini.SaveToBytes() != bytes) __builtin_trap();
-  if (state.empty()) return;
-
-  // The first key line of the name in the section goes; a later one of that name is read from then on.
-  const size_t keySection = pick % state.size();
-  std::vector<String>& lines = state[keySection].second;
-  if (!lines.empty()) {
-    const String key = lines[(pick / 7) % lines.size()].section(QLatin1Char('='), 0, 0);
-    for (auto it = lines.begin(); it != lines.end(); ++it)
-      if (SameName(it->section(QLatin1Char('='), 0, 0), key)) {
-        lines.erase(it);
-        break;
-      }
-    ini.DeleteKey(state[keySection].first, key);
+  for (size_t section = 0; section < before.size() && section < 8; ++section) {
+    TMemIniFile ini{String()};
+    ini.LoadFromBytes(bytes);
+    TReadState state = before;
+    // The first key line of the name in the section goes; a later one of that name is read from then on.
+    std::vector<String>& lines = state[section].second;
+    if (!lines.empty()) {
+      const String key = lines[pick % lines.size()].section(QLatin1Char('='), 0, 0);
+      for (auto it = lines.begin(); it != lines.end(); ++it)
+        if (SameName(it->section(QLatin1Char('='), 0, 0), key)) {
+          lines.erase(it);
+          break;
+        }
+      ini.DeleteKey(state[section].first, key);
+      CheckChange(ini, encoding, mark, state);
+    }
+    // Every part of the section goes, and nothing else.
+    const String name = state[section].first;
+    state.erase(state.begin() + qsizetype(section));
+    ini.EraseSection(name);
     CheckChange(ini, encoding, mark, state);
   }
-
-  // Every part of the section goes, and nothing else.
-  const size_t erased = (pick / 3) % state.size();
-  const String name = state[erased].first;
-  state.erase(state.begin() + qsizetype(erased));
-  ini.EraseSection(name);
-  CheckChange(ini, encoding, mark, state);
 }
 
 }  // namespace
