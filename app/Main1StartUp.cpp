@@ -6,7 +6,6 @@
 #include "app/AppConsts.h"
 #include "app/mSelCOM.h"
 #include "app/settings/mflash.h"
-#include "classes/IniEdit.h"
 #include "classes/IniFile.h"
 #include "classes/Streams.h"
 #include "classes/Strings.h"
@@ -16,10 +15,10 @@
 #include "system/Exceptions.h"
 #include "system/FileReadError.h"
 #include "system/FolderFile.h"
+#include "system/RegularFile.h"
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -69,17 +68,17 @@ void RefuseLinkedConfig(const String& path) {
 }
 
 // Only the port's value changes, as the profile functions write it: every other byte of the file
-// stays (quoted codes, comments, repeated sections, line ends, the encoding). The file then holds
-// either its old text or the new one, whatever stops the write.
+// stays (quoted codes, comments, repeated sections, line ends, the encoding). The file is read as
+// every file of the folder is, never waiting on what stands under its name, and then holds either
+// its old text or the new one, whatever stops the write.
 void WritePort(const String& path, int port) {
   RefuseLinkedConfig(path);
-  if (const String reason = FileReadError(path); !reason.isEmpty()) RefuseConfigFile(SCannotReadFile, path, reason);
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) RefuseConfigFile(SCannotReadFile, path, file.errorString());
-  const QByteArray bytes =
-      IniBytesWithValue(file.readAll(), QStringLiteral("Options"), QStringLiteral("Port"), String::number(port));
-  file.close();
-  const TFolderFileWrite written = RewriteFolderFile(path, bytes);
+  const TRegularFileRead file = ReadRegularFile(path);
+  if (!file.Read()) RefuseConfigFile(SCannotReadFile, path, file.Reason);
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(file.Bytes);
+  ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("Port"), port);
+  const TFolderFileWrite written = RewriteFolderFile(path, ini.SaveToBytes());
   if (!written.Reason.isEmpty()) RefuseConfigFile(SCannotWriteFile, path, written.Reason);
 }
 

@@ -2,14 +2,24 @@
 // each, every section then read back by name) and a form resource (a root with child components,
 // read into a fresh root and freed, as a form is made). Each is loaded with 10,000 and 40,000
 // sections or components; a load that grows in proportion to its input takes four times as
-// long for four times the input. The last lines are
+// long for four times the input.
+//
+// Then the grid's layout save into an INI file: a grid of 40 columns saved with SaveGridLayoutIni
+// over its own earlier layout (the section erased first), in a folder of TMPDIR, against a plain
+// write of the same bytes to a file of that folder (open, write, close), in turns. The last lines are
 //   ratio NAME_growth VALUE     (time for 40,000 / (4 x time for 10,000); 1.0 is linear)
+//   ratio layout40_save VALUE   (median layout save / median plain write)
 #include "classes/ClassRegistry.h"
 #include "classes/Component.h"
 #include "classes/FormResource.h"
 #include "classes/IniFile.h"
+#include "grid/datagrid/VAZideRu.h"
+#include "ui/Forms.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +27,7 @@
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,9 +82,69 @@ double FormLoad(int components) {
   return seconds;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct TLayoutTimes {
+  double Save = 0;   // ms
+  double Plain = 0;  // ms
+  qsizetype Bytes = 0;
+};
+
+// A 40-column grid's layout saved over its earlier one, and the same bytes written plainly, in
+// turns, so that a load change on a shared machine falls on both alike.
+TLayoutTimes LayoutSave(int runs) {
+  TLayoutTimes times;
+  QTemporaryDir folder;
+  const String path = folder.filePath(QStringLiteral("layout.ini"));
+  const String plainPath = folder.filePath(QStringLiteral("plain.ini"));
+  auto* form = new TForm(nullptr);
+  form->SetName(QStringLiteral("Form"));
+  auto* grid = new TVAZideRu(form);
+  grid->SetName(QStringLiteral("gMon"));
+  for (int i = 0; i < 40; ++i) {
+    TColumnEh* column = grid->GetColumns()->Add();
+    column->SetFieldName(QStringLiteral("Field%1").arg(i));
+    column->SetWidth(40 + i);
+  }
+  const String section = QStringLiteral("TFormgMon");
+  grid->SaveGridLayoutIni(path, section, true);
+  QByteArray bytes;
+  {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  }
+  times.Bytes = bytes.size();
+  std::vector<double> save, plain;
+  for (int run = 0; run < runs; ++run) {
+    const auto a = std::chrono::steady_clock::now();
+    grid->SaveGridLayoutIni(path, section, true);
+    const auto b = std::chrono::steady_clock::now();
+    QFile file(plainPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+      std::fprintf(stderr, "bench-textinputs: the plain write failed\n");
+    file.close();
+    const auto c = std::chrono::steady_clock::now();
+    save.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+    plain.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
+    std::fprintf(stderr, "bench-textinputs: the layout saved again differs\n");
+  delete form;
+  times.Save = Median(save);
+  times.Plain = Median(plain);
+  return times;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InitializeForms();
   // Freed memory stays with the process between runs, so that the best run measures the loader
   // rather than the kernel handing out fresh pages.
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -88,7 +159,11 @@ int main() {
   std::printf("%-6s %12s %12s\n", "input", "10,000 (s)", "40,000 (s)");
   std::printf("%-6s %12.4f %12.4f\n", "ini", iniSmall, iniLarge);
   std::printf("%-6s %12.4f %12.4f\n", "form", formSmall, formLarge);
+  const TLayoutTimes layout = LayoutSave(21);
+  std::printf("layout40 save %.2f ms, plain write %.2f ms (%lld bytes, medians of 21)\n", layout.Save, layout.Plain,
+              static_cast<long long>(layout.Bytes));
   std::printf("ratio ini_growth %.3f\n", iniLarge / (4 * iniSmall));
   std::printf("ratio form_growth %.3f\n", formLarge / (4 * formSmall));
+  std::printf("ratio layout40_save %.3f\n", layout.Save / layout.Plain);
   return 0;
 }

@@ -8,10 +8,33 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+// Another process's move between a look at a name and the open of it: once armed, the next look
+// at that name (without following links) swaps the file under it for a FIFO.
+namespace {
+std::atomic<bool> gFifoAfterLook{false};
+std::string gFifoPath;
+}  // namespace
+
+extern "C" int lstat(const char* path, struct stat* info) {
+  const int result = int(::syscall(SYS_newfstatat, AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW));
+  if (gFifoAfterLook && path == gFifoPath && gFifoAfterLook.exchange(false)) {
+    ::unlink(path);
+    ::mkfifo(path, 0644);
+  }
+  return result;
+}
 
 namespace {
 
@@ -221,6 +244,66 @@ TEST_F(TStartUpTest, AConfiguredPortThatExistsIsNotWrittenBack) {
   RunStartUp();
   EXPECT_FALSE(FSelCOM->GetVisible());
   EXPECT_EQ(ReadFile("Config.txt"), before);
+}
+
+// A UTF-8 mark before bytes that are no UTF-8: the port the file holds is read as the port write
+// would find it, so an existing port is neither asked for nor written at each start.
+TEST_F(TStartUpTest, AConfiguredPortAfterAMarkAndBytesThatAreNoUtf8IsReadAndNotWrittenBack) {
+  StartSim();
+  RegisterPort(3, File("other-device"));
+  const std::string before = "\xEF\xBB\xBF[Options]\r\n\xA0Port=9\r\nPas=0\r\n";
+  WriteConfig(before);
+  bool portBox = false;
+  QTimer::singleShot(0, [&] {
+    portBox = FSelCOM->GetVisible();
+    if (!portBox) return;
+    FSelCOM->ListBox1->SetItemIndex(1);
+    FSelCOM->Button1Click(nullptr);
+  });
+  RunStartUp();
+  EXPECT_FALSE(portBox);
+  EXPECT_EQ(FMain->Link().PortNumber, 9);
+  EXPECT_EQ(ReadFile("Config.txt"), before);
+  EXPECT_TRUE(FMain->Timer1->GetEnabled());
+}
+
+// A FIFO put under "Config.txt" between the port write's look at the name and its read is refused
+// at once with its kind, never waited on; nothing is written.
+TEST_F(TStartUpTest, AFifoPutUnderConfigTxtBeforeThePortWriteReadsIsRefusedNotWaitedOn) {
+  StartSim();
+  RegisterPort(3, File("other-device"));
+  WriteConfig("[Options]\r\nPort=5\r\nPas=0\r\n");
+  const std::string path = File("Config.txt");
+  QTimer::singleShot(0, [&] {
+    gFifoPath = path;
+    gFifoAfterLook = true;
+    FSelCOM->ListBox1->SetItemIndex(1);
+    FSelCOM->Button1Click(nullptr);
+  });
+  // A writer that comes after a while, so that a read waiting on the FIFO would end.
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 60 && !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      [[maybe_unused]] const ssize_t n = ::write(fd, "[Options]\r\nPort=1\r\n", 19);
+      ::close(fd);
+      return;
+    }
+  });
+  RunStartUp();
+  done = true;
+  writer.join();
+  gFifoAfterLook = false;
+  EXPECT_EQ(FExitCode, 1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes().front().find("Не могу прочитать файл " + path + ": это не обычный файл, а именованный канал (FIFO)"),
+            std::string::npos)
+      << Boxes().front();
+  struct stat info {};
+  ASSERT_EQ(::syscall(SYS_newfstatat, AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it is";
 }
 
 TEST_F(TStartUpTest, AMissingOrEmptyConfigurationGivesTheDefaults) {

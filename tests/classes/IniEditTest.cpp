@@ -1,10 +1,10 @@
 // One change to an INI file's bytes: the entry a read finds changes, and every other byte stays
 // (quotes, blanks, comments, repeated sections, line ends, encodings, byte-order marks); the
 // write-through INI file changes the file on disk the same way.
-#include "classes/IniEdit.h"
-
 #include "classes/IniFile.h"
+#include "classes/Strings.h"
 #include "system/Codec1251.h"
+#include "system/Exceptions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +21,18 @@ QByteArray Utf16(const char* utf8) {
 
 QByteArray Cp1251(const char* utf8) { return StringToCp1251(String::fromUtf8(utf8)); }
 
+void WriteFileBytes(const String& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFileBytes(const String& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
 enum class TEdit { Value, DeleteKey, EraseSection };
 
 struct TEditCase {
@@ -36,12 +48,21 @@ struct TEditCase {
 QByteArray Apply(const TEditCase& c) {
   const String section = String::fromUtf8(c.Section);
   const String ident = String::fromUtf8(c.Ident);
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(c.Before);
   switch (c.Edit) {
-    case TEdit::Value: return IniBytesWithValue(c.Before, section, ident, String::fromUtf8(c.Value));
-    case TEdit::DeleteKey: return IniBytesWithoutKey(c.Before, section, ident);
-    case TEdit::EraseSection: return IniBytesWithoutSection(c.Before, section);
+    case TEdit::Value: ini.WriteString(section, ident, String::fromUtf8(c.Value)); break;
+    case TEdit::DeleteKey: ini.DeleteKey(section, ident); break;
+    case TEdit::EraseSection: ini.EraseSection(section); break;
   }
-  return {};
+  return ini.SaveToBytes();
+}
+
+QByteArray WithValue(const QByteArray& bytes, const String& section, const String& ident, const String& value) {
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(bytes);
+  ini.WriteString(section, ident, value);
+  return ini.SaveToBytes();
 }
 
 TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
@@ -85,8 +106,32 @@ TEST(IniEdit, ChangesTheEntryAReadFindsAndKeepsEveryOtherByte) {
       {"a missing key deleted", "[A]\r\nx=1", TEdit::DeleteKey, "A", "y", "", "[A]\r\nx=1"},
       {"a repeated section erased", "; c\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n", TEdit::EraseSection, "A",
        "", "", "; c\r\n[B]\r\ny=2\r\n"},
+      // The later part holds the only byte that is no UTF-8: the cuts are those of the one parse,
+      // never found again in the shortened bytes.
+      {"a repeated section erased from code page 1251",
+       "[A]\r\nk=\xD0\xB0\xD0\xB0\r\n[S]\r\nx=1\r\n[B]\r\nb=2\r\n[S]\r\ny=\xFF\r\n", TEdit::EraseSection, "S", "", "",
+       "[A]\r\nk=\xD0\xB0\xD0\xB0\r\n[B]\r\nb=2\r\n"},
+      {"two parts side by side erased from code page 1251", "[S]\r\nk=abcde\xD0\xB0\r\n[S]\r\ny=\xFF\r\n",
+       TEdit::EraseSection, "S", "", "", ""},
+      {"a key deleted from code page 1251 after a mark", "\xEF\xBB\xBF[S]\r\n\xA0k=1\r\nk=\xFF\r\n", TEdit::DeleteKey, "S",
+       "k", "", "\xEF\xBB\xBF[S]\r\nk=\xFF\r\n"},
   };
   for (const TEditCase& c : cases) EXPECT_EQ(Apply(c), c.After) << c.What;
+  // The write-through file makes the same change on disk.
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("edit.ini"));
+  for (const TEditCase& c : cases) {
+    WriteFileBytes(path, c.Before);
+    TIniFile ini(path);
+    const String section = String::fromUtf8(c.Section);
+    const String ident = String::fromUtf8(c.Ident);
+    switch (c.Edit) {
+      case TEdit::Value: ini.WriteString(section, ident, String::fromUtf8(c.Value)); break;
+      case TEdit::DeleteKey: ini.DeleteKey(section, ident); break;
+      case TEdit::EraseSection: ini.EraseSection(section); break;
+    }
+    EXPECT_EQ(ReadFileBytes(path), c.After) << "on disk: " << c.What;
+  }
 }
 
 // What a write adds is read back as written, and a read of every other key is unchanged.
@@ -96,8 +141,8 @@ TEST(IniEdit, AWrittenValueIsReadBackAndNothingElseReadsDifferently) {
   old.LoadFromBytes(before);
   for (const char* port : {"9", "123456"}) {
     TMemIniFile after{String()};
-    after.LoadFromBytes(IniBytesWithValue(before, QStringLiteral("Options"), QStringLiteral("Port"),
-                                          String::fromLatin1(port)));
+    after.LoadFromBytes(
+        WithValue(before, QStringLiteral("Options"), QStringLiteral("Port"), String::fromLatin1(port)));
     EXPECT_EQ(after.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()), String::fromLatin1(port));
     for (const char* key : {"Lev0", "Pas", "Lev1"})
       EXPECT_EQ(after.ReadString(QStringLiteral("Options"), String::fromLatin1(key), QStringLiteral("-")),
@@ -107,21 +152,80 @@ TEST(IniEdit, AWrittenValueIsReadBackAndNothingElseReadsDifferently) {
   }
 }
 
+// A UTF-8 mark before bytes that are no UTF-8: reader and editor take the bytes alike (code page
+// 1251 after the mark, where A0 is a blank), so the port the file holds is read, and a change of it
+// is what the next read sees, every other byte as it was.
+TEST(IniEdit, AMarkBeforeBytesThatAreNoUtf8IsReadAsTheEditSeesIt) {
+  const QByteArray before = "\xEF\xBB\xBF[Options]\r\n\xA0Port=5\r\nPas=0\r\n";
+  TMemIniFile ini{String()};
+  ini.LoadFromBytes(before);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Port"), 0), 5);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Pas"), 1), 0);
+  const QByteArray after = WithValue(before, QStringLiteral("Options"), QStringLiteral("Port"), QStringLiteral("7"));
+  EXPECT_EQ(after, QByteArray("\xEF\xBB\xBF[Options]\r\n\xA0Port=7\r\nPas=0\r\n"));
+  TMemIniFile again{String()};
+  again.LoadFromBytes(after);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Port"), 0), 7);
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Options"), QStringLiteral("Pas"), 1), 0);
+  TStringList keys;
+  again.ReadSection(QStringLiteral("Options"), &keys);
+  EXPECT_EQ(keys.GetCommaText(), QStringLiteral("Port,Pas")) << "no second port line";
+}
+
+// Each read of the write-through file reads the file as it is now: a value another writer put
+// there after the file was opened is seen, and so is a file removed.
+TEST(IniEdit, TheWriteThroughFileReadsWhatAnotherWriterWrote) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("layout.ini"));
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
+  write("[Grid]\nWidth=1\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), String()), QStringLiteral("1"));
+  {
+    TIniFile other(path);
+    other.WriteString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("2"));
+    other.WriteString(QStringLiteral("Other"), QStringLiteral("K"), QStringLiteral("v"));
+  }
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), String()), QStringLiteral("2"));
+  TStringList sections;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), QStringLiteral("Grid,Other"));
+  write("[Grid]\nWidth=3\n");
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Grid"), QStringLiteral("Width"), 0), 3);
+  ASSERT_TRUE(QFile::remove(path));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("-")), QStringLiteral("-"));
+}
+
+// UpdateFile of the write-through file writes nothing: quotes, repeated sections and what another
+// writer put there since stay. UpdateFile of the in-memory file writes its changes into the bytes
+// it read, every line it did not change as it was.
+TEST(IniEdit, UpdateFileWritesOnlyWhatChanged) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("layout.ini"));
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
+  const auto read = [&path] { return ReadFileBytes(path); };
+  const QByteArray before = "[Grid]\r\nCode=\" 12 \"\r\n[Other]\r\nX=1\r\n[grid]\r\nWidth = '5'\r\n";
+  write(before);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("Grid"), QStringLiteral("Code"), String()), QStringLiteral(" 12 "));
+  write(before + "[Later]\r\nBy=other\r\n");
+  ini.UpdateFile();
+  EXPECT_EQ(read(), before + "[Later]\r\nBy=other\r\n");
+
+  write(before);
+  TMemIniFile mem(path);
+  mem.WriteString(QStringLiteral("Grid"), QStringLiteral("Width"), QStringLiteral("6"));
+  mem.UpdateFile();
+  EXPECT_EQ(read(), QByteArray("[Grid]\r\nCode=\" 12 \"\r\n[Other]\r\nX=1\r\n[grid]\r\nWidth = 6\r\n"));
+}
+
 // The write-through file changes its entry in the file as it is on disk now: the user's spelling
 // stays, and so do entries another writer added after the file was opened.
 TEST(IniEdit, TheWriteThroughFileChangesOnlyItsOwnEntryOnDisk) {
   QTemporaryDir dir;
   const String path = dir.filePath(QStringLiteral("layout.ini"));
-  const auto write = [&path](const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-  };
-  const auto read = [&path] {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-  };
+  const auto write = [&path](const QByteArray& bytes) { WriteFileBytes(path, bytes); };
+  const auto read = [&path] { return ReadFileBytes(path); };
   write("; kept\n[Grid]\nWidth = \"120\"\n\n[Grid]\nOld=1\n");
   TIniFile ini(path);
   write(read() + "[Later]\nBy=other\n");
@@ -138,26 +242,32 @@ TEST(IniEdit, TheWriteThroughFileChangesOnlyItsOwnEntryOnDisk) {
 
 namespace {
 
-// The write-through file is replaced whole by a new one: a link under its name stays a link and
-// the file it names gets the change, and the file keeps its mode.
-TEST(IniEdit, TheWriteThroughFileKeepsALinkAndTheMode) {
+// A link under the write-through file's name is never written through: the write is refused
+// naming the link, the file it names keeps its bytes, and a regular file keeps its mode.
+TEST(IniEdit, TheWriteThroughFileRefusesALinkAndKeepsTheMode) {
   QTemporaryDir dir;
   const String target = dir.filePath(QStringLiteral("target.ini"));
   const String link = dir.filePath(QStringLiteral("link.ini"));
-  {
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[S]\nK=1\n");
-  }
+  WriteFileBytes(target, "[S]\nK=1\n");
   ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   ASSERT_TRUE(QFile::link(target, link));
   const QFileDevice::Permissions mode = QFile::permissions(target);
-  TIniFile ini(link);
-  ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+  TIniFile throughLink(link);
+  EXPECT_EQ(throughLink.ReadString(QStringLiteral("S"), QStringLiteral("K"), String()), QStringLiteral("1"));
+  try {
+    throughLink.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+    ADD_FAILURE() << "a write through a link";
+  } catch (const EFCreateError& e) {
+    EXPECT_TRUE(e.GetMessage().contains(link)) << e.what();
+  }
   EXPECT_TRUE(QFileInfo(link).isSymLink());
-  QFile file(target);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("[S]\nK=2\n"));
+  const auto read = [&target] { return ReadFileBytes(target); };
+  EXPECT_EQ(read(), QByteArray("[S]\nK=1\n"));
+  EXPECT_EQ(throughLink.ReadString(QStringLiteral("S"), QStringLiteral("K"), String()), QStringLiteral("1"));
+
+  TIniFile ini(target);
+  ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"));
+  EXPECT_EQ(read(), QByteArray("[S]\nK=2\n"));
   EXPECT_EQ(QFile::permissions(target), mode);
 }
 

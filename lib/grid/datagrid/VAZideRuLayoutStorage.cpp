@@ -200,9 +200,12 @@ void TCustomVAZideRu::SaveColumnsLayout(TCustomIniFile* store, const String& sec
   WriteColumns(this, store, section, false);
 }
 
+// The changes are made to one read of the file and written at once: a single whole-file write
+// instead of one for each column, every other byte of the file as it was.
 void TCustomVAZideRu::SaveColumnsLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
-  TIniFile store(iniFileName);
+  TMemIniFile store(iniFileName);
   WriteColumns(this, &store, section, deleteSection);
+  store.UpdateFile();
 }
 
 void TCustomVAZideRu::RestoreColumnsLayout(TRegIniFile* store, TColumnEhRestoreParams params) {
@@ -227,8 +230,9 @@ void TCustomVAZideRu::SaveGridLayout(TCustomIniFile* store, const String& sectio
 }
 
 void TCustomVAZideRu::SaveGridLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
-  TIniFile store(iniFileName);
+  TMemIniFile store(iniFileName);
   WriteGrid(this, &store, section, deleteSection);
+  store.UpdateFile();
 }
 
 void TCustomVAZideRu::RestoreGridLayout(TRegIniFile* store, TVAZideRuRestoreParams params) {

@@ -1,18 +1,18 @@
 // INI files in memory (TMemIniFile) and written through (TIniFile).
 #include "classes/IniFile.h"
 
-#include "classes/IniEdit.h"
 #include "classes/Strings.h"
 #include "system/Codec1251.h"
 #include "system/Exceptions.h"
+#include "system/FolderFile.h"
 #include "system/Format.h"
 #include "system/RegularFile.h"
 #include "system/SysConst.h"
 
-#include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
+#include <QtEndian>
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 
@@ -157,12 +157,7 @@ void TMemIniFile::TNameIndex::Insert(std::uint32_t hash, size_t item) {
   ++FCount;
 }
 
-void TMemIniFile::TNameIndex::ShiftFrom(size_t at) {
-  for (TSlot& slot : FSlots)
-    if (slot.Item != 0 && slot.Item - 1 >= at) ++slot.Item;
-}
-
-// ---- TMemIniFile ------------------------------------------------------------------------
+// ---- the one parse ----------------------------------------------------------------------
 
 namespace {
 
@@ -175,25 +170,6 @@ std::optional<QByteArray> ReadIniBytes(const String& fileName) {
   return file.Bytes;
 }
 
-}  // namespace
-
-TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
-  if (fileName.isEmpty()) return;
-  if (const std::optional<QByteArray> bytes = ReadIniBytes(fileName)) LoadFromBytes(*bytes);
-}
-
-TMemIniFile::~TMemIniFile() = default;
-
-void TMemIniFile::Clear() {
-  FText.clear();
-  FCompactedSize = 0;
-  FSections.clear();
-  FSectionIndex.Clear();
-  FPreamble.clear();
-  FModified = true;
-}
-
-namespace {
 // The first line break of a text ("\r\n", "\r" or "\n"); none in a text of one line.
 const char* FirstLineBreak(QStringView text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -204,18 +180,6 @@ const char* FirstLineBreak(QStringView text) {
   return nullptr;
 }
 
-// The line that starts at `start`, without its break; `start` moves past the break.
-QStringView NextLine(QStringView text, qsizetype& start) {
-  const qsizetype n = text.size();
-  qsizetype end = start;
-  while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-  const QStringView raw = text.mid(start, end - start);
-  if (end < n && text[end] == QLatin1Char('\r')) ++end;
-  if (end < n && text[end] == QLatin1Char('\n')) ++end;
-  start = end;
-  return raw;
-}
-
 // A value in matching quotes loses them, as the system's INI reader does.
 QStringView Unquoted(QStringView value) {
   if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
@@ -223,195 +187,355 @@ QStringView Unquoted(QStringView value) {
     return value.mid(1, value.size() - 2);
   return value;
 }
+
+
+// The bytes of a text in UTF-8 beyond one a character (the text was decoded from valid UTF-8, so
+// a surrogate is half of a four-byte sequence).
+qsizetype Utf8Extra(QStringView text) {
+  qsizetype extra = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) extra += (u < 0x800 || QChar::isSurrogate(u)) ? 1 : 2;
+  }
+  return extra;
+}
+
+// The text of UTF-8 bytes; true when each of its characters is exactly its own bytes: no broken
+// sequence, none cut off at the end (which the decoder only leaves out). A byte-order mark at the
+// start is a character like any other (the file's own mark is taken off before).
+bool DecodeUtf8(const char* bytes, qsizetype size, String& text) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  text = utf8.decode(QByteArrayView(bytes, size));
+  return !utf8.hasError() && text.size() + Utf8Extra(text) == size;
+}
+
 }  // namespace
 
-void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
-  FSections.clear();
-  FSectionIndex.Clear();
-  FPreamble.clear();
-  if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
-    FEncoding = encUtf16LE;
-    QStringDecoder dec(QStringDecoder::Utf16LE);
-    FText = dec.decode(bytes.mid(2));
-  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-    FEncoding = encUtf8Bom;
-    FText = String::fromUtf8(bytes.mid(3));
-  } else {
-    QStringDecoder dec(QStringDecoder::Utf8);
-    FText = dec.decode(bytes);
-    FEncoding = encUtf8;
-    if (dec.hasError()) {
-      FEncoding = enc1251;
-      FText = Cp1251ToString(bytes);
-    }
-  }
-  FCompactedSize = FText.size();
-  const QStringView text(FText);
-  // Keep the file's own line break for rewriting: the first one found.
-  if (const char* lineBreak = FirstLineBreak(text)) FLineBreak = lineBreak;
-  const qsizetype brackets = text.count(QLatin1Char('['));  // at most one section per '['
-  FSections.reserve(size_t(brackets));
-  FSectionIndex.Reserve(size_t(brackets));
-  const auto rangeOf = [&text](QStringView part) { return TTextRange{part.data() - text.data(), part.size()}; };
-  // A section's lines are gathered here and stored at its end, so that its entry list is
-  // allocated once, in its final size.
-  std::vector<TEntry> lines;
-  TSection* current = nullptr;
-  const auto storeLines = [&] {
-    if (current == nullptr) return;
-    current->Entries.insert(current->Entries.end(), lines.begin(), lines.end());
-    lines.clear();
-  };
-  qsizetype start = 0;
-  const qsizetype n = text.size();
-  while (start < n) {
-    const QStringView raw = NextLine(text, start);
-
-    const QStringView line = raw.trimmed();
-    if (line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char(']'))) {
-      storeLines();
-      const QStringView name = line.mid(1, line.indexOf(QLatin1Char(']')) - 1).trimmed();
-      const std::uint32_t hash = FoldedHash(name);
-      const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t i) { return View(FSections[i].Name); });
-      if (found >= 0) {
-        current = &FSections[size_t(found)];
-      } else {
-        FSectionIndex.Insert(hash, FSections.size());
-        FSections.push_back(TSection{rangeOf(name), {}, {}, false});
-        current = &FSections.back();
-      }
-      continue;
-    }
-    if (current == nullptr) {
-      FPreamble.push_back(rangeOf(raw));
-      continue;
-    }
-    TEntry e;
-    const qsizetype eq = raw.indexOf(QLatin1Char('='));
-    if (!line.isEmpty() && !line.startsWith(QLatin1Char(';')) && eq > 0) {
-      // A key line is written back as Key=Value: its own spelling of the line is not kept.
-      e.Key = rangeOf(raw.left(eq).trimmed());
-      const QStringView value = Unquoted(raw.mid(eq + 1).trimmed());
-      // "=x" with nothing before the sign is no key: it is kept as an empty line, as it always was.
-      if (e.Key.Length > 0) e.Value = rangeOf(value);
-    } else {
-      e.Value = rangeOf(raw);
-    }
-    lines.push_back(e);
-  }
-  storeLines();
-  FModified = false;
+QStringView TMemIniFile::NameOf(std::uint32_t line) const {
+  const TLine& l = FLines[line];
+  return QStringView(FText).mid(l.Start + l.NameAt, l.NameLength);
 }
 
-String TMemIniFile::EntryLine(const TEntry& e) const {
-  if (e.Key.Length == 0) return View(e.Value).toString();
-  String line;
-  line.reserve(e.Key.Length + 1 + e.Value.Length);
-  return line.append(View(e.Key)).append(QLatin1Char('=')).append(View(e.Value));
+QStringView TMemIniFile::ValueOf(std::uint32_t line) const {
+  const TLine& l = FLines[line];
+  return Unquoted(QStringView(FText).mid(l.Start + l.ValueAt, l.ValueLength));
 }
 
-QByteArray TMemIniFile::SaveToBytes() const {
-  String text;
-  text.reserve(FText.size() + qsizetype(FSections.size()) * 4);
-  const String br = String::fromLatin1(FLineBreak);
-  for (const TTextRange& l : FPreamble) text.append(View(l)).append(br);
-  for (const TSection& s : FSections) {
-    text.append(QLatin1Char('[')).append(View(s.Name)).append(QLatin1Char(']')).append(br);
-    for (const TEntry& e : s.Entries) {
-      if (e.Key.Length > 0) text.append(View(e.Key)).append(QLatin1Char('='));
-      text.append(View(e.Value)).append(br);
-    }
-  }
+bool TMemIniFile::Blank(std::uint32_t line) const {
+  return FLines[line].Kind == lkOther && LineText(FLines[line]).trimmed().isEmpty();
+}
+
+String TMemIniFile::Decoded(const char* bytes, qsizetype size) const {
   switch (FEncoding) {
     case encUtf16LE: {
-      QStringEncoder enc(QStringEncoder::Utf16LE);
-      QByteArray bytes("\xFF\xFE", 2);
-      bytes += QByteArray(enc.encode(text));
+      // Unit by unit, whatever they hold, so that every unit is the bytes it came from.
+      String text(size / 2, Qt::Uninitialized);
+      qFromLittleEndian<char16_t>(bytes, size / 2, text.data());
+      return text;
+    }
+    case enc1251: return Cp1251ToString(bytes, int(size));
+    case encUtf8: break;
+  }
+  String text;
+  DecodeUtf8(bytes, size, text);
+  return text;
+}
+
+QByteArray TMemIniFile::Encoded(QStringView text) const {
+  switch (FEncoding) {
+    case encUtf16LE: {
+      QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+      qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
       return bytes;
     }
-    case encUtf8Bom: return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case enc1251: return StringToCp1251(text);
+    case enc1251: return StringToCp1251(text.toString());
     case encUtf8: break;
   }
   return text.toUtf8();
 }
 
-void TMemIniFile::UpdateFile() {
-  if (GetFileName().isEmpty()) return;
-  StoreBytes(SaveToBytes());
+qsizetype TMemIniFile::EncodedSize(QStringView text) const {
+  switch (FEncoding) {
+    case encUtf16LE: return 2 * text.size();
+    case enc1251: return text.size();
+    case encUtf8: break;
+  }
+  return text.size() + Utf8Extra(text);
+}
+
+String TMemIniFile::LineBreakText() const { return String::fromLatin1(FLineBreak); }
+
+void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
+  FLineBreak = "\r\n";
+  if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
+    LoadFromBytes(bytes, encUtf16LE, 2);
+  else
+    LoadFromBytes(bytes, encUtf8, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+}
+
+void TMemIniFile::LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsizetype markSize) {
+  // Line lengths and numbers are kept in 32 bits.
+  if (bytes.size() >= qsizetype(INT32_MAX)) throw EOutOfMemory();
+  FBytes = bytes;
+  FMarkSize = std::min(markSize, bytes.size());
+  FBodyEnd = encoding == encUtf16LE ? FMarkSize + (bytes.size() - FMarkSize) / 2 * 2 : bytes.size();
+  // Bytes that are no UTF-8 (a UTF-8 mark before them included) are code page 1251, so that each
+  // character stands for its own bytes: a change then cuts exactly the bytes it means.
+  FEncoding = encoding;
+  if (encoding != encUtf8 || !DecodeUtf8(bytes.constData() + FMarkSize, FBodyEnd - FMarkSize, FText)) {
+    if (encoding == encUtf8) FEncoding = enc1251;
+    FText = Decoded(bytes.constData() + FMarkSize, FBodyEnd - FMarkSize);
+  }
+  FTextRead = FText.size();
+  if (const char* lineBreak = FirstLineBreak(FText)) FLineBreak = lineBreak;
+  FLines.clear();
+  FLines.reserve(size_t(FText.count(QLatin1Char('\n')) + 1));
+  FFirst = FLast = kNone;
+  Split(0, FText.size(), false, true);
+  if (!FLines.empty()) {
+    FFirst = 0;
+    FLast = std::uint32_t(FLines.size() - 1);
+  }
+  FLinesRead = std::uint32_t(FLines.size());
+  FChanged = false;
+  RebuildSections();
   FModified = false;
 }
 
-void TMemIniFile::StoreBytes(const QByteArray& bytes) {
-  // Written beside the file and renamed over it, so that a full disk or a write stopped half-way
-  // leaves the old file whole. In a folder that takes no new file it is written in place.
-  QSaveFile file(GetFileName());
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), file.errorString()}));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), file.errorString()));
+// Lines, section headers and key lines of FText from `from` to `to`, appended to FLines and chained
+// in their order (not yet into the file's). `read`: they are the bytes read, from FMarkSize on.
+void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read) {
+  const QChar* text = FText.constData();
+  const qsizetype unit = FEncoding == encUtf16LE ? 2 : 1;
+  qsizetype byte = FMarkSize;
+  const std::uint32_t first = std::uint32_t(FLines.size());
+  for (qsizetype start = from; start < to;) {
+    qsizetype end = start;
+    char16_t seen = 0;  // every character's bits: 0x80 or more when one is no ASCII
+    while (end < to) {
+      const char16_t c = text[end].unicode();
+      if (c == u'\r' || c == u'\n') break;
+      seen = char16_t(seen | c);
+      ++end;
+    }
+    qsizetype next = end;
+    if (next < to && text[next] == QLatin1Char('\r')) ++next;
+    if (next < to && text[next] == QLatin1Char('\n')) ++next;
+    TLine line;
+    line.Start = start;
+    line.Length = std::uint32_t(end - start);
+    line.Break = std::uint8_t(next - end);
+    if (read) {
+      line.Byte = byte;
+      byte += unit * (next - start);
+      if (FEncoding == encUtf8 && seen >= 0x80) byte += Utf8Extra(QStringView(text + start, end - start));
+    } else {
+      line.Changed = true;
+    }
+    const QStringView raw(text + start, end - start);
+    const QStringView trimmed = raw.trimmed();
+    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
+      const QStringView name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+      line.Kind = lkHeader;
+      line.NameAt = std::uint32_t(name.data() - raw.data());
+      line.NameLength = std::uint32_t(name.size());
+      inSection = true;
+    } else if (inSection && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'))) {
+      // "=x" with nothing before the sign is no key.
+      const qsizetype eq = raw.indexOf(QLatin1Char('='));
+      const QStringView key = eq > 0 ? raw.left(eq).trimmed() : QStringView();
+      if (!key.isEmpty()) {
+        const QStringView afterSign = raw.mid(eq + 1);
+        const QStringView value = afterSign.trimmed();
+        line.Kind = lkKey;
+        line.NameAt = std::uint32_t(key.data() - raw.data());
+        line.NameLength = std::uint32_t(key.size());
+        line.ValueAt = std::uint32_t(value.isEmpty() ? eq + 1 : value.data() - raw.data());
+        line.ValueLength = std::uint32_t(value.size());
+      }
+    }
+    if (FLines.size() > first) {
+      line.Prev = std::uint32_t(FLines.size() - 1);
+      FLines.back().Next = std::uint32_t(FLines.size());
+    }
+    FLines.push_back(line);
+    start = next;
+  }
 }
 
-TMemIniFile::TTextRange TMemIniFile::Append(QStringView text) {
-  // Replaced values stay behind in the text: once it has doubled, it is written anew with only
-  // what is in use, so that it never grows without bound and each write costs the same.
-  if (FText.size() + text.size() > 2 * FCompactedSize + 4096) CompactText();
-  const TTextRange range{FText.size(), text.size()};
-  FText.append(text);
-  return range;
+void TMemIniFile::StorePending(size_t current, std::vector<std::uint32_t>& pending) {
+  if (current == kNoSection) return;
+  std::vector<std::uint32_t>& entries = FSections[current].Entries;
+  entries.insert(entries.end(), pending.begin(), pending.end());
+  pending.clear();
 }
 
-void TMemIniFile::CompactText() {
-  String text;
-  const auto keep = [&](TTextRange& range) {
-    const qsizetype start = text.size();
-    text.append(View(range));
-    range.Start = start;
-  };
-  for (TTextRange& l : FPreamble) keep(l);
-  for (TSection& s : FSections) {
-    keep(s.Name);
-    for (TEntry& e : s.Entries) {
-      keep(e.Key);
-      keep(e.Value);
+// Sections as the reader sees them, from the lines in file order: a section named again goes on
+// where it stopped. A section's lines are gathered and stored at its end, so that its entry list
+// is allocated once, in its final size.
+void TMemIniFile::RebuildSections() {
+  FSections.clear();
+  FSectionIndex.Clear();
+  size_t headers = 0;
+  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) headers += FLines[i].Kind == lkHeader;
+  FSections.reserve(headers);
+  FSectionIndex.Reserve(headers);
+  std::vector<std::uint32_t> pending;
+  size_t current = kNoSection;
+  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) {
+    TLine& line = FLines[i];
+    if (line.Kind != lkHeader) {
+      if (current != kNoSection) pending.push_back(i);
+      continue;
+    }
+    StorePending(current, pending);
+    line.NextPart = kNone;
+    const QStringView name = NameOf(i);
+    const std::uint32_t hash = FoldedHash(name);
+    const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t s) { return SectionName(FSections[s]); });
+    if (found >= 0) {
+      TSection& s = FSections[size_t(found)];
+      FLines[s.LastHeader].NextPart = i;
+      s.LastHeader = i;
+      if (s.FirstPartEnd == kNone) s.FirstPartEnd = std::uint32_t(s.Entries.size());
+      current = size_t(found);
+    } else {
+      FSectionIndex.Insert(hash, FSections.size());
+      TSection s;
+      s.Header = s.LastHeader = i;
+      FSections.push_back(std::move(s));
+      current = FSections.size() - 1;
     }
   }
-  FText = std::move(text);
-  FCompactedSize = FText.size();
+  StorePending(current, pending);
+}
+
+void TMemIniFile::Link(std::uint32_t after, std::uint32_t first, std::uint32_t last) {
+  const std::uint32_t next = after == kNone ? FFirst : FLines[after].Next;
+  FLines[first].Prev = after;
+  FLines[last].Next = next;
+  if (after == kNone)
+    FFirst = first;
+  else
+    FLines[after].Next = first;
+  if (next == kNone)
+    FLast = last;
+  else
+    FLines[next].Prev = last;
+  FChanged = true;
+}
+
+void TMemIniFile::Unlink(std::uint32_t line) {
+  const TLine& l = FLines[line];
+  if (l.Prev == kNone)
+    FFirst = l.Next;
+  else
+    FLines[l.Prev].Next = l.Next;
+  if (l.Next == kNone)
+    FLast = l.Prev;
+  else
+    FLines[l.Next].Prev = l.Prev;
+  FChanged = true;
+}
+
+// The lines of a text to be written, as the file will hold them: the text goes through the file's
+// encoding and back (a character it cannot hold reads back as what is written for it) and is
+// split as a read splits it. Appended to FLines and chained in their order; the first and the last.
+std::pair<std::uint32_t, std::uint32_t> TMemIniFile::NewLines(const String& text, bool inSection) {
+  const QByteArray bytes = Encoded(text);
+  const qsizetype from = FText.size();
+  FText += Decoded(bytes.constData(), bytes.size());
+  const std::uint32_t first = std::uint32_t(FLines.size());
+  Split(from, FText.size(), inSection, false);
+  return {first, std::uint32_t(FLines.size() - 1)};
+}
+
+// After each change: a text that has grown to twice what was read is parsed anew from its own
+// bytes, so that the lines and the text replaced stay behind only for a while.
+void TMemIniFile::Changed() {
+  FModified = true;
+  if (FText.size() <= 2 * FTextRead + 4096 && FLines.size() <= 2 * size_t(FLinesRead) + 1024) return;
+  LoadFromBytes(SaveToBytes(), FEncoding, FMarkSize);
+  FModified = true;
+}
+
+QByteArray TMemIniFile::SaveToBytes() const {
+  if (!FChanged) return FBytes;
+  QByteArray bytes;
+  bytes.reserve(FBytes.size() + 256);
+  bytes.append(FBytes.constData(), FMarkSize);
+  const QByteArray lineBreak = Encoded(LineBreakText());
+  for (std::uint32_t i = FFirst; i != kNone;) {
+    const TLine& line = FLines[i];
+    if (line.Changed) {
+      bytes += Encoded(QStringView(FText).mid(line.Start, line.Length + line.Break));
+      if (line.BreakAdded) bytes += lineBreak;
+      i = line.Next;
+      continue;
+    }
+    // A run of lines read, in their order and unchanged, is copied at once.
+    std::uint32_t last = i;
+    while (!FLines[last].BreakAdded && FLines[last].Next == last + 1 && !FLines[last + 1].Changed) ++last;
+    const qsizetype end = last + 1 < FLinesRead ? FLines[last + 1].Byte : FBodyEnd;
+    bytes.append(FBytes.constData() + line.Byte, end - line.Byte);
+    if (FLines[last].BreakAdded) bytes += lineBreak;
+    i = FLines[last].Next;
+  }
+  bytes.append(FBytes.constData() + FBodyEnd, FBytes.size() - FBodyEnd);
+  return bytes;
+}
+
+// ---- TMemIniFile ------------------------------------------------------------------------
+
+TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
+  LoadFromBytes(QByteArray());
+  if (fileName.isEmpty()) return;
+  if (const std::optional<QByteArray> bytes = ReadIniBytes(fileName)) LoadFromBytes(*bytes);
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::Clear() {
+  LoadFromBytes(FBytes.left(FMarkSize), FEncoding, FMarkSize);
+  FModified = true;
+}
+
+void TMemIniFile::WriteBytes(const QByteArray& bytes) {
+  const TFolderFileWrite written = RewriteFolderFile(GetFileName(), bytes);
+  if (written.Reason.isEmpty()) return;
+  if (!written.Created) throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), written.Reason}));
+  throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), written.Reason));
+}
+
+void TMemIniFile::UpdateFile() {
+  if (GetFileName().isEmpty()) return;
+  WriteBytes(SaveToBytes());
+  FModified = false;
 }
 
 TMemIniFile::TSection* TMemIniFile::FindSection(const String& name) {
   const qsizetype found =
-      FSectionIndex.Find(name, FoldedHash(name), [this](size_t i) { return View(FSections[i].Name); });
+      FSectionIndex.Find(name, FoldedHash(name), [this](size_t i) { return SectionName(FSections[i]); });
   return found < 0 ? nullptr : &FSections[size_t(found)];
 }
 
-TMemIniFile::TEntry* TMemIniFile::FindEntry(TSection* s, const String& key) {
-  if (s == nullptr || key.isEmpty()) return nullptr;
+std::uint32_t TMemIniFile::FindKey(TSection* s, const String& key) {
+  if (s == nullptr || key.isEmpty()) return kNone;
   if (!s->KeysIndexed && s->Entries.size() <= kSearchedEntries) {
-    for (TEntry& e : s->Entries)
-      if (e.Key.Length > 0 && SameName(View(e.Key), key)) return &e;
-    return nullptr;
+    for (const std::uint32_t line : s->Entries)
+      if (FLines[line].Kind == lkKey && SameName(NameOf(line), key)) return line;
+    return kNone;
   }
   if (!s->KeysIndexed) IndexKeys(*s);
-  const qsizetype found =
-      s->KeyIndex.Find(key, FoldedHash(key), [this, s](size_t i) { return View(s->Entries[i].Key); });
-  return found < 0 ? nullptr : &s->Entries[size_t(found)];
-}
-
-TMemIniFile::TSection& TMemIniFile::AddSection(const String& name) {
-  const TTextRange range = Append(name);
-  FSectionIndex.Insert(FoldedHash(name), FSections.size());
-  FSections.push_back(TSection{range, {}, {}, false});
-  return FSections.back();
+  const qsizetype found = s->KeyIndex.Find(key, FoldedHash(key), [this](size_t line) { return NameOf(std::uint32_t(line)); });
+  return found < 0 ? kNone : std::uint32_t(found);
 }
 
 // Section names are unique (a section named twice in the file is read as one).
 void TMemIniFile::IndexSections() {
   FSectionIndex.Clear();
   FSectionIndex.Reserve(FSections.size());
-  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.Insert(FoldedHash(View(FSections[i].Name)), i);
+  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.Insert(FoldedHash(SectionName(FSections[i])), i);
 }
 
 // A key named twice is found by its first occurrence.
@@ -419,113 +543,164 @@ void TMemIniFile::IndexKeys(TSection& s) {
   s.KeysIndexed = true;
   s.KeyIndex.Clear();
   s.KeyIndex.Reserve(s.Entries.size());
-  const auto keyOf = [this, &s](size_t i) { return View(s.Entries[i].Key); };
-  for (size_t i = 0; i < s.Entries.size(); ++i) {
-    const QStringView key = View(s.Entries[i].Key);
-    if (key.isEmpty()) continue;
+  const auto nameOf = [this](size_t line) { return NameOf(std::uint32_t(line)); };
+  for (const std::uint32_t line : s.Entries) {
+    if (FLines[line].Kind != lkKey) continue;
+    const QStringView key = NameOf(line);
     const std::uint32_t hash = FoldedHash(key);
-    if (s.KeyIndex.Find(key, hash, keyOf) < 0) s.KeyIndex.Insert(hash, i);
+    if (s.KeyIndex.Find(key, hash, nameOf) < 0) s.KeyIndex.Insert(hash, line);
   }
 }
 
 String TMemIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
-  TEntry* e = FindEntry(FindSection(section), ident);
-  return e != nullptr ? View(e->Value).toString() : defaultValue;
+  const std::uint32_t line = FindKey(FindSection(section), ident);
+  return line != kNone ? ValueOf(line).toString() : defaultValue;
 }
 
+// The value of the key line a read finds is replaced in that line; a missing key is added after
+// the last line of the section's first part that is not blank, and a missing section at the end.
+// Each new line is split as a read would split it: where that is not the one key line expected
+// (a name or value holding a line break, a sign or brackets), the sections are made anew from the
+// lines, so that what is read is always what the bytes say.
 void TMemIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  TMemIniFile::TSection* s = FindSection(section);
-  if (s == nullptr) s = &AddSection(section);
-  if (TEntry* e = FindEntry(s, ident)) {
-    e->Value = Append(value);
-    FModified = true;
-    return;
+  TSection* s = FindSection(section);
+  const std::uint32_t key = FindKey(s, ident);
+  const String lineBreak = LineBreakText();
+  if (key != kNone) {
+    const TLine old = FLines[key];
+    const QStringView text = LineText(old);
+    String changed = text.left(old.ValueAt).toString();
+    changed.append(value).append(text.mid(old.ValueAt + old.ValueLength));
+    changed.append(QStringView(FText).mid(old.Start + old.Length, old.Break));
+    const auto [first, last] = NewLines(changed, true);
+    if (first == last && FLines[first].Kind == lkKey && NameOf(first) == NameOf(key)) {
+      TLine& line = FLines[key];
+      const TLine& made = FLines[first];
+      line.Start = made.Start;
+      line.Length = made.Length;
+      line.NameAt = made.NameAt;
+      line.ValueAt = made.ValueAt;
+      line.ValueLength = made.ValueLength;
+      line.Changed = true;
+      FLines.pop_back();
+      FChanged = true;
+    } else {
+      Link(key, first, last);
+      Unlink(key);
+      RebuildSections();
+    }
+  } else if (s != nullptr) {
+    size_t at = s->FirstPartEnd == kNone ? s->Entries.size() : s->FirstPartEnd;
+    while (at > 0 && Blank(s->Entries[at - 1])) --at;
+    const std::uint32_t after = at > 0 ? s->Entries[at - 1] : s->Header;
+    // The file's last line without a break gets one, and the new line none.
+    const bool lastLine = !HasBreak(after);
+    FLines[after].BreakAdded = FLines[after].BreakAdded || lastLine;
+    const auto [first, last] = NewLines(ident + QLatin1Char('=') + value + (lastLine ? String() : lineBreak), true);
+    Link(after, first, last);
+    if (first == last && FLines[first].Kind == lkKey && NameOf(first) == ident) {
+      s->Entries.insert(s->Entries.begin() + qsizetype(at), first);
+      if (s->FirstPartEnd != kNone) ++s->FirstPartEnd;
+      if (s->KeysIndexed) s->KeyIndex.Insert(FoldedHash(ident), first);
+    } else {
+      RebuildSections();
+    }
+  } else {
+    if (FLast != kNone && !HasBreak(FLast)) FLines[FLast].BreakAdded = true;
+    const auto [first, last] = NewLines(QLatin1Char('[') + section + QLatin1Char(']') + lineBreak + ident +
+                                            QLatin1Char('=') + value + lineBreak,
+                                        !FSections.empty());
+    Link(FLast, first, last);
+    if (last == first + 1 && FLines[first].Kind == lkHeader && NameOf(first) == section &&
+        FLines[last].Kind == lkKey && NameOf(last) == ident) {
+      FSectionIndex.Insert(FoldedHash(section), FSections.size());
+      TSection made;
+      made.Header = made.LastHeader = first;
+      made.Entries.push_back(last);
+      FSections.push_back(std::move(made));
+    } else {
+      RebuildSections();
+    }
   }
-  // New keys go after the section's last key, before trailing blank lines.
-  auto pos = s->Entries.end();
-  while (pos != s->Entries.begin() && (pos - 1)->Key.Length == 0 && View((pos - 1)->Value).trimmed().isEmpty()) --pos;
-  const size_t at = size_t(pos - s->Entries.begin());
-  TEntry e;
-  // A key without a name is an empty line, as a line "=x" is when read.
-  if (!ident.isEmpty()) {
-    // One append: a second one could move the text the first range points into.
-    const TTextRange line = Append(ident + value);
-    e.Key = TTextRange{line.Start, ident.size()};
-    e.Value = TTextRange{line.Start + ident.size(), value.size()};
-  }
-  s->Entries.insert(s->Entries.begin() + qsizetype(at), e);
-  if (s->KeysIndexed) {
-    s->KeyIndex.ShiftFrom(at);
-    if (!ident.isEmpty()) s->KeyIndex.Insert(FoldedHash(ident), at);
-  }
-  FModified = true;
+  Changed();
 }
 
 void TMemIniFile::ReadSection(const String& section, TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  if (auto* s = FindSection(section))
-    for (const TEntry& e : s->Entries)
-      if (e.Key.Length > 0) strings->Add(View(e.Key).toString());
+  if (const TSection* s = FindSection(section))
+    for (const std::uint32_t line : s->Entries)
+      if (FLines[line].Kind == lkKey) strings->Add(NameOf(line).toString());
   strings->EndUpdate();
 }
 
 void TMemIniFile::ReadSections(TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  for (const TMemIniFile::TSection& s : FSections) strings->Add(View(s.Name).toString());
+  for (const TSection& s : FSections) strings->Add(SectionName(s).toString());
   strings->EndUpdate();
+}
+
+String TMemIniFile::EntryLine(std::uint32_t line) const {
+  if (FLines[line].Kind != lkKey) return LineText(FLines[line]).toString();
+  const QStringView key = NameOf(line);
+  const QStringView value = ValueOf(line);
+  String text;
+  text.reserve(key.size() + 1 + value.size());
+  return text.append(key).append(QLatin1Char('=')).append(value);
 }
 
 void TMemIniFile::ReadSectionValues(const String& section, TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  if (auto* s = FindSection(section))
-    for (const TEntry& e : s->Entries)
-      if (e.Key.Length > 0) strings->Add(EntryLine(e));
+  if (const TSection* s = FindSection(section))
+    for (const std::uint32_t line : s->Entries)
+      if (FLines[line].Kind == lkKey) strings->Add(EntryLine(line));
   strings->EndUpdate();
 }
 
+// Every part of the section goes, from its header to the next section.
 void TMemIniFile::EraseSection(const String& section) {
-  for (auto it = FSections.begin(); it != FSections.end();) {
-    if (SameName(View(it->Name), section)) {
-      it = FSections.erase(it);
-      FModified = true;
-    } else {
-      ++it;
-    }
-  }
+  const qsizetype found =
+      FSectionIndex.Find(section, FoldedHash(section), [this](size_t i) { return SectionName(FSections[i]); });
+  if (found < 0) return;
+  const TSection& s = FSections[size_t(found)];
+  for (std::uint32_t header = s.Header; header != kNone; header = FLines[header].NextPart) Unlink(header);
+  for (const std::uint32_t line : s.Entries) Unlink(line);
+  FSections.erase(FSections.begin() + found);
   IndexSections();
+  Changed();
 }
 
+// The key line a read finds goes; a later one of the same name is found from then on.
 void TMemIniFile::DeleteKey(const String& section, const String& ident) {
-  TMemIniFile::TSection* s = FindSection(section);
-  if (s == nullptr) return;
-  for (auto it = s->Entries.begin(); it != s->Entries.end(); ++it)
-    if (it->Key.Length > 0 && SameName(View(it->Key), ident)) {
-      s->Entries.erase(it);
-      if (s->KeysIndexed) IndexKeys(*s);
-      FModified = true;
-      return;
-    }
+  TSection* s = FindSection(section);
+  const std::uint32_t key = FindKey(s, ident);
+  if (key == kNone) return;
+  Unlink(key);
+  const auto at = std::find(s->Entries.begin(), s->Entries.end(), key);
+  if (s->FirstPartEnd != kNone && at - s->Entries.begin() < qsizetype(s->FirstPartEnd)) --s->FirstPartEnd;
+  s->Entries.erase(at);
+  if (s->KeysIndexed) IndexKeys(*s);
+  Changed();
 }
 
 void TMemIniFile::SetStrings(const TStrings* strings) {
+  const String lineBreak = LineBreakText();
   String text;
-  for (int i = 0; i < strings->GetCount(); ++i) text += strings->Get(i) + QLatin1Char('\n');
-  TEncoding keep = FEncoding;
-  LoadFromBytes(text.toUtf8());
-  FEncoding = keep;
+  for (int i = 0; i < strings->GetCount(); ++i) text += strings->Get(i) + lineBreak;
+  LoadFromBytes(FBytes.left(FMarkSize) + Encoded(text), FEncoding, FMarkSize);
   FModified = true;
 }
 
 void TMemIniFile::GetStrings(TStrings* strings) {
   strings->BeginUpdate();
   strings->Clear();
-  for (const TTextRange& l : FPreamble) strings->Add(View(l).toString());
+  for (std::uint32_t i = FFirst; i != kNone && FLines[i].Kind != lkHeader; i = FLines[i].Next)
+    strings->Add(LineText(FLines[i]).toString());
   for (const TSection& s : FSections) {
-    strings->Add(QLatin1Char('[') + View(s.Name).toString() + QLatin1Char(']'));
-    for (const TEntry& e : s.Entries) strings->Add(EntryLine(e));
+    strings->Add(QLatin1Char('[') + SectionName(s).toString() + QLatin1Char(']'));
+    for (const std::uint32_t line : s.Entries) strings->Add(EntryLine(line));
   }
   strings->EndUpdate();
 }
@@ -534,21 +709,66 @@ void TMemIniFile::GetStrings(TStrings* strings) {
 
 TIniFile::~TIniFile() = default;
 
-QByteArray TIniFile::FileBytes() const { return ReadIniBytes(GetFileName()).value_or(QByteArray()); }
+void TIniFile::Reload() {
+  if (GetFileName().isEmpty()) return;
+  const QByteArray bytes = ReadIniBytes(GetFileName()).value_or(QByteArray());
+  if (FModified || bytes != LoadedBytes()) LoadFromBytes(bytes);
+}
 
-// The change is made to the file as it is now, not to the text read at the start: another
-// writer's entries stay, and so does every byte of the user's own spelling.
+void TIniFile::Store() {
+  if (GetFileName().isEmpty()) return;
+  const QByteArray bytes = SaveToBytes();
+  // A change that leaves every byte as it was writes nothing.
+  if (bytes == LoadedBytes()) {
+    LoadFromBytes(bytes);
+    return;
+  }
+  try {
+    WriteBytes(bytes);
+  } catch (const Exception&) {
+    const QByteArray old = LoadedBytes();
+    LoadFromBytes(old);
+    throw;
+  }
+  LoadFromBytes(bytes);
+}
+
+String TIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
+  Reload();
+  return TMemIniFile::ReadString(section, ident, defaultValue);
+}
+
+void TIniFile::ReadSection(const String& section, TStrings* strings) {
+  Reload();
+  TMemIniFile::ReadSection(section, strings);
+}
+
+void TIniFile::ReadSections(TStrings* strings) {
+  Reload();
+  TMemIniFile::ReadSections(strings);
+}
+
+void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
+  Reload();
+  TMemIniFile::ReadSectionValues(section, strings);
+}
+
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
+  Reload();
   TMemIniFile::WriteString(section, ident, value);
-  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithValue(FileBytes(), section, ident, value));
+  Store();
 }
 
 void TIniFile::EraseSection(const String& section) {
+  Reload();
   TMemIniFile::EraseSection(section);
-  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithoutSection(FileBytes(), section));
+  Store();
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
+  Reload();
   TMemIniFile::DeleteKey(section, ident);
-  if (!GetFileName().isEmpty()) StoreBytes(IniBytesWithoutKey(FileBytes(), section, ident));
+  Store();
 }
+
+void TIniFile::UpdateFile() {}

@@ -1,10 +1,16 @@
-// INI files: TMemIniFile keeps the whole file in memory until UpdateFile; TIniFile writes
-// every change through to the file at once.
+// INI files: TMemIniFile keeps the whole file in memory until UpdateFile; TIniFile reads and
+// writes the file at each call.
 //
 // Files are read as UTF-16LE (byte-order mark FF FE), UTF-8 (with or without mark) or, when
-// the bytes are no valid UTF-8, code page 1251. Lines may end in CR LF, LF or CR alone.
-// A rewritten file keeps the encoding and mark it was read with (new files: UTF-8, CR LF).
-// Section and key names compare without regard to case.
+// the bytes after any UTF-8 mark are no valid UTF-8, code page 1251. Lines may end in CR LF, LF
+// or CR alone. Section and key names compare without regard to case; a section named twice reads
+// as one, and of a key named twice the first is read.
+//
+// Reading and changing share one parse of the bytes: every line keeps where its bytes are, and a
+// change replaces, adds or removes whole lines of that parse. Written out, each line nothing
+// changed keeps its bytes, so quotes, blanks, comments, repeated sections, line ends, the
+// encoding and its mark stay as they were, and what a change made is what the next read of the
+// bytes sees (new files: UTF-8, CR LF).
 #pragma once
 
 #include "system/Object.h"
@@ -14,6 +20,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TStrings;
@@ -68,7 +75,9 @@ public:
   void ReadSectionValues(const String& section, TStrings* strings) override;
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
-  /// Writes the file whole, all or nothing; raises EFCreateError when it cannot be written.
+  /// Writes the text through the one whole-file writer, all or nothing; raises EFCreateError
+  /// when the file cannot be opened for it, EWriteError when the write fails (the file then
+  /// keeps its old bytes).
   void UpdateFile() override;
 
   /// Replaces the contents with the lines of Strings / gives the file's lines.
@@ -76,22 +85,28 @@ public:
   void GetStrings(TStrings* strings);
   /// Parses bytes as a file would be read (used by the loader and the fuzz target).
   void LoadFromBytes(const QByteArray& bytes);
+  /// The bytes read with every change since made to them: each line that no change touched keeps
+  /// its bytes, and what was written is in the file's encoding.
   QByteArray SaveToBytes() const;
   void Clear();
 
+  /// How the bytes are read: decided once from them, and kept by every change.
+  enum TEncoding { encUtf8, encUtf16LE, enc1251 };
+  TEncoding GetEncoding() const { return FEncoding; }
+  /// Parses bytes in the encoding given (after a byte-order mark of markSize bytes), as
+  /// LoadFromBytes does once it has decided.
+  void LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsizetype markSize);
+
 protected:
-  /// Replaces the file's contents with bytes, all or nothing; raises EFCreateError.
-  void StoreBytes(const QByteArray& bytes);
+  /// The bytes the text was read from.
+  const QByteArray& LoadedBytes() const { return FBytes; }
+  /// Writes bytes as the whole file through the one whole-file writer; raises as UpdateFile does.
+  void WriteBytes(const QByteArray& bytes);
 
   bool FModified = false;
 
 private:
-  // A piece of FText. Names, values and kept lines are ranges of the file's own text, so that
-  // loading copies nothing line by line; what is written later is appended to that text.
-  struct TTextRange {
-    qsizetype Start = 0;
-    qsizetype Length = 0;
-  };
+  static constexpr std::uint32_t kNone = UINT32_MAX;
   // Item numbers by the case-insensitive hash of their names, in open addressing: eight bytes an
   // item, so that the look-ups of a large file stay in the cache. Names are compared only where
   // the hashes match (nameOf gives an item's name).
@@ -103,8 +118,6 @@ private:
     qsizetype Find(QStringView name, std::uint32_t hash, const TNameOf& nameOf) const;
     /// Adds an item whose name is not in the index yet.
     void Insert(std::uint32_t hash, size_t item);
-    /// Item numbers from `at` on move one up (an item was inserted before them).
-    void ShiftFrom(size_t at);
 
   private:
     struct TSlot {
@@ -115,51 +128,100 @@ private:
     std::vector<TSlot> FSlots;  // a power of two in size, at most half full
     size_t FCount = 0;
   };
-  struct TEntry {
-    TTextRange Key;    // empty for lines that are no key=value pair (kept as written)
-    TTextRange Value;  // the value; for the other lines the line itself
+  enum TLineKind : std::uint8_t { lkOther, lkHeader, lkKey };
+  // One line of the text: where it stands in FText (its line break follows it there) and in the
+  // bytes read, what the reader takes it for, and its place in the file's order.
+  struct TLine {
+    qsizetype Start = 0;
+    qsizetype Byte = 0;  // where its bytes start in FBytes, for a line read and not changed since
+    std::uint32_t Length = 0;
+    std::uint32_t NameAt = 0;  // a header's section name or a key line's key, from Start
+    std::uint32_t NameLength = 0;
+    std::uint32_t ValueAt = 0;  // a key's value as written: blanks trimmed, quotes kept
+    std::uint32_t ValueLength = 0;
+    std::uint32_t Prev = kNone;
+    std::uint32_t Next = kNone;
+    std::uint32_t NextPart = kNone;  // a header: the next header of the same section
+    std::uint8_t Break = 0;          // characters of its line break; none on a last line
+    TLineKind Kind = lkOther;
+    bool Changed = false;     // its text is no longer the bytes read: it is encoded when written
+    bool BreakAdded = false;  // the file's line break follows it (text was added after it)
   };
   struct TSection {
-    TTextRange Name;
-    std::vector<TEntry> Entries;
-    // Keys -> their first entry; made on the first look-up in a section with many entries (a
-    // few are faster searched than hashed) and kept up to date from then on.
+    std::uint32_t Header = kNone;      // its first header, which gives its name
+    std::uint32_t LastHeader = kNone;  // where the next part found is chained on
+    // The lines of all its parts but their headers, in file order; the first FirstPartEnd of them
+    // (all, while kNone) are its first part.
+    std::vector<std::uint32_t> Entries;
+    std::uint32_t FirstPartEnd = kNone;
+    // Keys -> their first line; made on the first look-up in a section with many entries (a few
+    // are faster searched than hashed) and kept up to date from then on.
     TNameIndex KeyIndex;
     bool KeysIndexed = false;
   };
-  QStringView View(TTextRange range) const { return QStringView(FText).mid(range.Start, range.Length); }
-  TTextRange Append(QStringView text);
-  void CompactText();
+  QStringView LineText(const TLine& l) const { return QStringView(FText).mid(l.Start, l.Length); }
+  QStringView NameOf(std::uint32_t line) const;
+  QStringView ValueOf(std::uint32_t line) const;
+  QStringView SectionName(const TSection& s) const { return NameOf(s.Header); }
+  bool Blank(std::uint32_t line) const;
+  bool HasBreak(std::uint32_t line) const { return FLines[line].Break != 0 || FLines[line].BreakAdded; }
+
+  static constexpr size_t kNoSection = SIZE_MAX;
+  void Split(qsizetype from, qsizetype to, bool inSection, bool read);
+  void StorePending(size_t current, std::vector<std::uint32_t>& pending);
+  void RebuildSections();
+  void Link(std::uint32_t after, std::uint32_t first, std::uint32_t last);
+  void Unlink(std::uint32_t line);
+  std::pair<std::uint32_t, std::uint32_t> NewLines(const String& text, bool inSection);
+  void Changed();
+  String LineBreakText() const;
+  QByteArray Encoded(QStringView text) const;
+  String Decoded(const char* bytes, qsizetype size) const;
+  qsizetype EncodedSize(QStringView text) const;
+
   TSection* FindSection(const String& name);
-  TEntry* FindEntry(TSection* s, const String& key);
-  TSection& AddSection(const String& name);
+  std::uint32_t FindKey(TSection* s, const String& key);
   void IndexSections();
   void IndexKeys(TSection& s);
-  String EntryLine(const TEntry& e) const;
+  String EntryLine(std::uint32_t line) const;
 
-  String FText;                  // the text read, then what was written since
-  qsizetype FCompactedSize = 0;  // FText's size when it held only what is in use
-  std::vector<TSection> FSections;
-  // Names are looked up through indexes, so that loading and reading a file with many sections
-  // or keys takes time in proportion to its size.
-  TNameIndex FSectionIndex;           // -> the section of that name (names are unique)
-  std::vector<TTextRange> FPreamble;  // lines before the first section
-  enum TEncoding { encUtf8, encUtf8Bom, encUtf16LE, enc1251 } FEncoding = encUtf8;
-  QByteArray FLineBreak = "\r\n";
+  QByteArray FBytes;                 // the bytes read
+  qsizetype FMarkSize = 0;           // their byte-order mark
+  qsizetype FBodyEnd = 0;            // where the text's bytes end (an odd last byte of UTF-16 stays after)
+  TEncoding FEncoding = encUtf8;
+  String FText;                      // the text read, then the lines written since
+  qsizetype FTextRead = 0;           // FText's size when it held only what was read
+  std::vector<TLine> FLines;         // the lines read, then those written since
+  std::uint32_t FLinesRead = 0;
+  std::uint32_t FFirst = kNone;      // the first line in file order
+  std::uint32_t FLast = kNone;       // the last one
+  bool FChanged = false;             // the lines are no longer the bytes read
+  std::vector<TSection> FSections;   // in the order their names first appear
+  TNameIndex FSectionIndex;          // -> the section of that name (names are unique)
+  QByteArray FLineBreak = "\r\n";    // the file's first line break, for the lines written
 };
 
-/// Each write changes its own entry in the file at once, as the system's profile functions do:
-/// every other byte of the file stays as it is (see IniEdit.h).
+/// Behaves as the system's profile functions: each read reads the file as it is now, and each
+/// write changes its own entry in the file at once, every other byte of the file as it was, through
+/// the one whole-file writer. Nothing waits for UpdateFile.
 class TIniFile : public TMemIniFile {
 public:
   explicit TIniFile(const String& fileName) : TMemIniFile(fileName) {}
   ~TIniFile() override;
 
+  String ReadString(const String& section, const String& ident, const String& defaultValue) override;
   void WriteString(const String& section, const String& ident, const String& value) override;
+  void ReadSection(const String& section, TStrings* strings) override;
+  void ReadSections(TStrings* strings) override;
+  void ReadSectionValues(const String& section, TStrings* strings) override;
   void EraseSection(const String& section) override;
   void DeleteKey(const String& section, const String& ident) override;
+  /// Every change is in the file already: nothing is written.
+  void UpdateFile() override;
 
 private:
-  /// The file's bytes as they are now (none for a missing file).
-  QByteArray FileBytes() const;
+  /// Reads the file again when its bytes are no longer those read.
+  void Reload();
+  /// Writes the change just made; the text is the file's again, whether or not the write succeeded.
+  void Store();
 };
