@@ -6,6 +6,7 @@
 #include "db/DataSource.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
+#include "sql/SqlConsts.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,95 @@ TEST_F(ADOTableTest, ValuesTheirFieldCannotHoldAreNamedWithTableFieldAndRow) {
   EXPECT_EQ(query.FieldByName(QStringLiteral("b"))->GetAsInteger(), 255);
   EXPECT_EQ(query.FieldByName(QStringLiteral("s"))->GetAsInteger(), -32768);
   EXPECT_EQ(query.FieldByName(QStringLiteral("i"))->GetAsInteger(), 2147483647);
+}
+
+// A post reads its row back as the database holds it (a trigger or a default may have set a
+// column): a value the field cannot hold is refused there too, never cut. The write is undone,
+// the message says so, and the record keeps what it showed; a field that holds it reads it whole.
+TEST_F(ADOTableTest, APostedRowReadBackWithAValueItsFieldCannotHoldIsUndoneAndNamed) {
+  Tool(
+      "CREATE TABLE \"Груз\" (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Weight BIGINT);"
+      "INSERT INTO \"Груз\" VALUES (1, 'Болт', 7);"
+      "CREATE TRIGGER GoodsIn AFTER INSERT ON \"Груз\" BEGIN"
+      "  UPDATE \"Груз\" SET Weight = 5000000000 WHERE Id = new.Id; END;"
+      "CREATE TRIGGER GoodsEdit AFTER UPDATE OF Name ON \"Груз\" BEGIN"
+      "  UPDATE \"Груз\" SET Weight = 5000000000 WHERE Id = new.Id; END;"
+      "CREATE TABLE \"Склад\" (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Weight BIGINT DEFAULT 5000000000);"
+      "INSERT INTO \"Склад\" VALUES (1, 'Болт', 7);"
+      "CREATE TABLE \"Счет\" (Id INTEGER PRIMARY KEY, Name VARCHAR(20), Weight INTEGER DEFAULT 4294967296);"
+      "INSERT INTO \"Счет\" VALUES (1, 'Болт', 7);");
+  enum TWeight { DefaultField, IntegerField, LargeintField };
+  const char* const kInt32 = "-2147483648 .. 2147483647";
+  const struct {
+    const char* Table;
+    bool Insert;  // else an edit of the first row
+    TWeight Weight;
+    const char* Value;  // the value the database holds after the write
+    const char* Range;  // the range it is refused by; none when it is read
+  } cases[] = {
+      {"Груз", true, IntegerField, "5000000000", kInt32},    {"Груз", false, IntegerField, "5000000000", kInt32},
+      {"Груз", true, LargeintField, "5000000000", nullptr},  {"Груз", false, LargeintField, "5000000000", nullptr},
+      {"Груз", true, DefaultField, "5000000000", nullptr},   {"Склад", true, IntegerField, "5000000000", kInt32},
+      {"Склад", true, LargeintField, "5000000000", nullptr}, {"Счет", true, DefaultField, "4294967296", kInt32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Table) + (c.Insert ? " insert" : " edit") + ", weight field " +
+                 std::to_string(c.Weight));
+    const String tableName = QString::fromUtf8(c.Table);
+    TADOTable* table = Table(c.Table);
+    if (c.Weight != DefaultField) {
+      auto* name = new TWideStringField(table);
+      name->SetFieldName(QStringLiteral("Name"));
+      name->SetSize(20);
+      name->SetDataSet(table);
+      TField* weight = c.Weight == IntegerField ? static_cast<TField*>(new TIntegerField(table))
+                                                : static_cast<TField*>(new TLargeintField(table));
+      weight->SetFieldName(QStringLiteral("Weight"));
+      weight->SetDataSet(table);
+    }
+    table->Open();
+    TField* weight = table->FieldByName("Weight");
+    if (c.Insert)
+      table->Append();
+    else
+      table->Edit();
+    table->FieldByName("Name")->SetAsString(QStringLiteral("Новый"));
+    const String stored = QStringLiteral("SELECT Name, Weight FROM \"%1\" ORDER BY Id").arg(tableName);
+    if (!c.Range) {
+      table->Post();
+      EXPECT_EQ(weight->GetAsString(), QString::fromUtf8(c.Value));
+      EXPECT_EQ(Sqlite3Tool(FPath, stored).toStdString(),
+                std::string(c.Insert ? "Болт|7\nНовый|" : "Новый|") + c.Value);
+      table->Close();
+      // The first row as it was (its name first: that sets the weight again).
+      Sqlite3Tool(FPath, QStringLiteral("DELETE FROM \"%1\" WHERE Id > 1; UPDATE \"%1\" SET Name = 'Болт';"
+                                        " UPDATE \"%1\" SET Weight = 7")
+                             .arg(tableName));
+      continue;
+    }
+    try {
+      table->Post();
+      ADD_FAILURE() << "posted; the file holds " << Sqlite3Tool(FPath, stored).toStdString();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.GetMessage().toStdString(),
+                QString::fromUtf8(SqlConsts::SChangeNotSaved)
+                    .arg(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+                             .arg(QString::fromUtf8(c.Value), QStringLiteral("Weight"),
+                                  String::number(c.Insert ? 2 : 1), tableName, QString::fromUtf8(c.Range)))
+                    .toStdString());
+    }
+    // Nothing was written, and the record still shows what it did before the post.
+    EXPECT_EQ(Sqlite3Tool(FPath, stored).toStdString(), "Болт|7");
+    EXPECT_EQ(table->GetState(), c.Insert ? dsInsert : dsEdit);
+    EXPECT_EQ(table->FieldByName("Name")->GetAsString(), QStringLiteral("Новый"));
+    EXPECT_EQ(weight->GetAsString(), c.Insert ? QString() : QStringLiteral("7"));
+    table->Cancel();
+    EXPECT_EQ(table->GetRecordCount(), 1);
+    table->First();
+    EXPECT_EQ(table->FieldByName("Name")->GetAsString(), QStringLiteral("Болт"));
+    EXPECT_EQ(weight->GetAsString(), QStringLiteral("7"));
+    table->Close();
+  }
 }
 
 // A view opened as a table shows its rows and cannot be changed; a change names the view.

@@ -287,7 +287,11 @@ private:
   /// The type whose range a column's values must fit: a narrower integer field's bound to it,
   /// else the column's own.
   TFieldType CheckedType(int column) const;
-  [[noreturn]] void ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range);
+  /// `undone`: the value was read back from a write, which is being undone for it.
+  [[noreturn]] void ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range,
+                                    bool undone = false);
+  /// Refuses the statement's value in `column` when `type` (the column's CheckedType) cannot hold it.
+  void CheckFits(const TSqlStatement& statement, int column, TFieldType type, int rowNumber, bool undone = false);
   /// Filters and orders the rows again; the cursor stays on row KeepRowId when it is visible.
   void RebuildView(int keepRowId);
   int CursorRowId() const;
@@ -301,7 +305,10 @@ private:
   void FillBuffer(RecBuf* buffer, const Row& r);
   void WriteUpdate(RecBuf* buffer, Row& r);
   Row* WriteInsert(RecBuf* buffer);
-  bool ReadRowByKey(const Variant& key, QVector<Variant>& values);
+  /// The row of `key` as the database holds it, inside the write that stored it (a trigger or a
+  /// default may have set a column): a value its field cannot hold undoes the write.
+  /// `rowNumber` names the row (from 1) in that error.
+  bool ReadRowByKey(const Variant& key, int rowNumber, QVector<Variant>& values);
   Variant RowKey(const Row& r) const;
   String KeyColumnSql() const;
   Variant* FieldSlot(TField* field) const;

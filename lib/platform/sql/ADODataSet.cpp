@@ -343,12 +343,19 @@ TFieldType TCustomADODataSet::CheckedType(int column) const {
              : type;
 }
 
-void TCustomADODataSet::ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range) {
+void TCustomADODataSet::ValueDoesNotFit(const String& value, int column, int rowNumber, const String& range,
+                                        bool undone) {
   const String source = UpdateTableName().isEmpty() ? SelectCommandText() : UpdateTableName();
   // A zero byte in it would cut the message short of the field, row and table.
-  DatabaseError(QString::fromUtf8(SqlConsts::SValueDoesNotFit)
-                    .arg(ShownText(value), FColumns[column].Name, String::number(rowNumber), source, range),
-                this);
+  const String message = QString::fromUtf8(SqlConsts::SValueDoesNotFit)
+                             .arg(ShownText(value), FColumns[column].Name, String::number(rowNumber), source, range);
+  DatabaseError(undone ? QString::fromUtf8(SqlConsts::SChangeNotSaved).arg(message) : message, this);
+}
+
+void TCustomADODataSet::CheckFits(const TSqlStatement& statement, int column, TFieldType type, int rowNumber,
+                                  bool undone) {
+  const String range = statement.ColumnMisfit(column, type);
+  if (!range.isEmpty()) ValueDoesNotFit(statement.ColumnText(column), column, rowNumber, range, undone);
 }
 
 std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
@@ -378,8 +385,7 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
         classes[i] |= storage;
         type = FieldTypeOfValues(storage, size);
       } else {
-        const String range = statement.ColumnMisfit(i, checked[i]);
-        if (!range.isEmpty()) ValueDoesNotFit(statement.ColumnText(i), i, rowNumber, range);
+        CheckFits(statement, i, checked[i], rowNumber);
       }
       row->Values[i] = statement.Column(i, type);
     }

@@ -43,7 +43,7 @@ String TCustomADODataSet::KeyColumnSql() const {
 
 Variant TCustomADODataSet::RowKey(const Row& r) const { return FKeyColumn >= 0 ? r.Values[FKeyColumn] : r.RowId; }
 
-bool TCustomADODataSet::ReadRowByKey(const Variant& key, QVector<Variant>& values) {
+bool TCustomADODataSet::ReadRowByKey(const Variant& key, int rowNumber, QVector<Variant>& values) {
   QStringList columns;
   for (const TSqlColumnInfo& column : FColumns) columns << SqlQuoteName(column.Name);
   const String sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
@@ -52,7 +52,11 @@ bool TCustomADODataSet::ReadRowByKey(const Variant& key, QVector<Variant>& value
   statement.Bind(1, key);
   if (!statement.Step()) return false;
   values.resize(FColumns.size());
-  for (int i = 0; i < FColumns.size(); ++i) values[i] = statement.Column(i, FColumns[i].DataType);
+  for (int i = 0; i < FColumns.size(); ++i) {
+    // Read as the open reads it: cut to the field's type, the value would show as another.
+    CheckFits(statement, i, CheckedType(i), rowNumber, true);
+    values[i] = statement.Column(i, FColumns[i].DataType);
+  }
   return true;
 }
 
@@ -103,6 +107,7 @@ void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& row) {
                      QStringLiteral(" = ?") + String::number(n + 1) + QStringLiteral(" AND ") +
                      conditions.join(QStringLiteral(" AND "));
   const Variant key = RowKey(row);
+  const int rowNumber = ViewIndexOf(row.Id) + 1;
   QVector<Variant> stored;
   FConnection->RunInTransaction(
       [&] {
@@ -113,7 +118,7 @@ void TCustomADODataSet::WriteUpdate(RecBuf* buffer, Row& row) {
         }
         statement.Bind(n + 1, key);
         if (statement.ExecuteUpdate() != 1) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
-        if (!ReadRowByKey(key, stored)) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
+        if (!ReadRowByKey(key, rowNumber, stored)) DatabaseError(String::fromUtf8(kRowCannotBeLocated), this);
       },
       this);
   row.Values = stored;
@@ -146,7 +151,9 @@ TCustomADODataSet::Row* TCustomADODataSet::WriteInsert(RecBuf* buffer) {
         const Variant key = FKeyColumn >= 0 && !FColumns[FKeyColumn].AutoInc && !buffer->Values[FKeyColumn].IsClear()
                                 ? buffer->Values[FKeyColumn]
                                 : row->RowId;
-        if (!ReadRowByKey(key, row->Values)) DatabaseError(String::fromUtf8(SRecordNotFound), this);
+        // The new row joins the end of the cursor.
+        if (!ReadRowByKey(key, int(FView.size()) + 1, row->Values))
+          DatabaseError(String::fromUtf8(SRecordNotFound), this);
       },
       this);
   row->Id = FNextRowId++;

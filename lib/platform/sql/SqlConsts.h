@@ -18,6 +18,8 @@ inline constexpr const char* SDatabaseReplaced =
 // A stored value its field cannot hold: the value, field, row (from 1), table and the type's range.
 inline constexpr const char* SValueDoesNotFit =
     "Значение %1 поля \"%2\" в строке %3 таблицы \"%4\" не помещается в тип поля (%5)";
+// A write undone because of what it stored: %1 the reason.
+inline constexpr const char* SChangeNotSaved = "%1: изменение не сохранено";
 
 // Misuse of a connection or dataset.
 inline constexpr const char* SConnectionOpen = "Operation is not allowed when the object is open";
