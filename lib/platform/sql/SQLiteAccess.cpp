@@ -54,7 +54,10 @@ TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
   const auto match = kSized.match(upper);
   if (match.hasMatch()) {
     base = match.captured(1).trimmed();
-    size = match.captured(2).toInt();
+    // Digits past what int holds declare a length past any field's: the most int holds.
+    bool fits = false;
+    size = match.captured(2).toInt(&fits);
+    if (!fits) size = std::numeric_limits<int>::max();
   }
   if (base.contains(QLatin1String("AUTOINCREMENT")) || base == QLatin1String("COUNTER")) return ftAutoInc;
   if (base == QLatin1String("BIT") || base.startsWith(QLatin1String("BOOL")) || base == QLatin1String("YESNO") ||
@@ -76,6 +79,11 @@ TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
       base == QLatin1String("CLOB") || (base == QLatin1String("TEXT") && size == 0))
     return ftWideMemo;
   if (base.contains(QLatin1String("CHAR")) || base == QLatin1String("TEXT") || base == QLatin1String("STRING")) {
+    // A text longer than a string field holds is a memo, as a text of no declared length is.
+    if (size > dsMaxStringSize) {
+      size = 0;
+      return ftWideMemo;
+    }
     if (size <= 0) size = 255;
     return ftWideString;
   }
