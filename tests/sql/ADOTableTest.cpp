@@ -122,15 +122,16 @@ TEST_F(ADOTableTest, TextColumnsDeclaredLongerThanAStringFieldAreMemos) {
   const String text = String(20000, QChar(u'ж'));
   Tool(
       "CREATE TABLE \"Тексты\" (a VARCHAR(8192), b VARCHAR(8193), c NVARCHAR(2147483647), d VARCHAR(99999999999),"
-      " e TEXT, f TEXT(100), g CHAR(8192));"
-      "INSERT INTO \"Тексты\" SELECT t, t, t, t, t, t, t FROM (SELECT replace(hex(zeroblob(20000)), '00', 'ж') AS t);");
+      " e TEXT, f TEXT(100), g CHAR(8192), h VARCHAR(99999999999999999999));"
+      "INSERT INTO \"Тексты\" SELECT t, t, t, t, t, t, t, t"
+      " FROM (SELECT replace(hex(zeroblob(20000)), '00', 'ж') AS t);");
 
   const struct {
     const char* Name;
     TFieldType Type;
     int Size;
-  } columns[] = {{"a", ftWideString, 8192}, {"b", ftWideMemo, 0},     {"c", ftWideMemo, 0},     {"d", ftWideMemo, 0},
-                 {"e", ftWideMemo, 0},      {"f", ftWideString, 100}, {"g", ftWideString, 8192}};
+  } columns[] = {{"a", ftWideString, 8192}, {"b", ftWideMemo, 0},     {"c", ftWideMemo, 0},      {"d", ftWideMemo, 0},
+                 {"e", ftWideMemo, 0},      {"f", ftWideString, 100}, {"g", ftWideString, 8192}, {"h", ftWideMemo, 0}};
   TADOTable* table = Table("Тексты");
   table->Open();
   ASSERT_EQ(table->FieldCount(), int(std::size(columns)));
