@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -208,6 +210,54 @@ TEST_F(FormResourceTest, BinaryAndTextFormsConvertBothWays) {
   ASSERT_TRUE(binary.startsWith("TPF0"));
   QByteArray text = ObjectBinaryToText(binary, QStringLiteral("main.bin"));
   EXPECT_EQ(ObjectTextToBinary(text, QStringLiteral("again")), binary);
+}
+
+// A plain number at either end of the currency range, without its "c": an amount a double does
+// not hold exactly is kept as that amount, so that a currency reads it whole and a variant holds
+// a currency; one past either end stays a double, which a currency refuses.
+TEST_F(FormResourceTest, PlainNumbersAtBothEndsOfTheCurrencyRange) {
+  constexpr std::int64_t kMaxRaw = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMinRaw = std::numeric_limits<std::int64_t>::min();
+  const struct {
+    const char* Number;
+    bool Fits;
+    std::int64_t Raw;
+    TVarType Kept;  // what a variant list holds for the number
+  } cases[] = {
+      {"922337203685477.5807", true, kMaxRaw, varCurrency},
+      {"-922337203685477.5808", true, kMinRaw, varCurrency},
+      {"922337203685477.5808", false, 0, varDouble},
+      {"-922337203685477.5809", false, 0, varDouble},
+      {"-922337203685477.5", true, -9223372036854775000LL, varDouble},  // a double holds it
+      {"-922337203685477.5808c", true, kMinRaw, varCurrency},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Number);
+    const QByteArray number(c.Number);
+    std::unique_ptr<TComponent> rows(
+        ReadComponentText("object F: TTestForm\n  object A: TTestWidget\n    Rows = ((" + number + "))\n  end\nend\n",
+                          QStringLiteral("rows.txt"), nullptr));
+    auto* holder = dynamic_cast<TTestWidget*>(rows->FindComponent(QStringLiteral("A")));
+    ASSERT_TRUE(holder != nullptr && holder->Rows.size() == 1 && holder->Rows[0].size() == 1);
+    EXPECT_EQ(holder->Rows[0][0].VarType(), c.Kept);
+
+    const QByteArray text = "object F: TTestForm\n  object A: TTestWidget\n    Price = " + number + "\n  end\nend\n";
+    if (c.Fits) {
+      std::unique_ptr<TComponent> root(ReadComponentText(text, QStringLiteral("price.txt"), nullptr));
+      auto* widget = dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("A")));
+      ASSERT_NE(widget, nullptr);
+      EXPECT_EQ(widget->GetPrice().Raw(), c.Raw);
+      continue;
+    }
+    try {
+      std::unique_ptr<TComponent> root(ReadComponentText(text, QStringLiteral("price.txt"), nullptr));
+      ADD_FAILURE() << "read as raw "
+                    << dynamic_cast<TTestWidget*>(root->FindComponent(QStringLiteral("A")))->GetPrice().Raw();
+    } catch (const EReadError& e) {
+      EXPECT_TRUE(e.GetMessage().contains(QStringLiteral("line 3: Error reading A.Price: currency value out of range")))
+          << e.what();
+    }
+  }
 }
 
 struct TBadForm {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -154,6 +155,74 @@ TEST(GridStreaming, StoredRowHeightsOfHostileRowsAndHeightsArePassedOverOrKeptIn
     EXPECT_LE(grid->GetRowHeights(3), kMaxCellExtent);
     if (value > 0) EXPECT_EQ(grid->GetRowHeights(3), kMaxCellExtent);
   }
+}
+
+namespace {
+
+// A draw grid that counts how often it recomputes its data width and height. Past a few it stops
+// the read at once: a read that recomputes once for each entry would otherwise take minutes.
+class TCountingGridEh : public TDrawGridEh {
+public:
+  using TDrawGridEh::TDrawGridEh;
+  void UpdateGridDataWidth() override {
+    Tally(Widths);
+    TDrawGridEh::UpdateGridDataWidth();
+  }
+  void UpdateGridDataHeight() override {
+    Tally(Heights);
+    TDrawGridEh::UpdateGridDataHeight();
+  }
+  bool Counting = false;
+  int Widths = 0, Heights = 0;
+
+private:
+  void Tally(int& count) {
+    if (Counting && ++count > 100) throw Exception(QStringLiteral("recomputed once for each entry read"));
+  }
+};
+
+}  // namespace
+
+// 200,000 stored row heights and the column widths of the widest grid are read with one
+// recomputation of the grid's height and one of its width, at the end of each list; every extent
+// reads back, and the data height and width are the ones of the extents read.
+TEST(GridStreaming, StoredExtentsAreReadWithOneRecomputationEach) {
+  constexpr int kOwn = 200000, kRows = 3 * kOwn + 1, kCols = kMaxGridColCount;
+  const auto heightOf = [](int i) { return i % 7 == 0 ? 0 : 30 + i % 50; };
+  const auto widthOf = [](int i) { return i % 11 == 0 ? 0 : 10 + i % 90; };
+  TDrawGridEh source(nullptr);
+  source.SetRowCount(kRows);
+  source.SetColCount(kCols);
+  source.BeginExtentsUpdate();
+  for (int i = 0; i < kOwn; ++i) source.SetRowHeights(3 * i + 1, heightOf(i));
+  for (int i = 0; i < kCols; ++i) source.SetColWidths(i, widthOf(i));
+  source.EndExtentsUpdate();
+  const QByteArray bytes = WriteGrid(source);
+
+  TCountingGridEh grid(nullptr);
+  grid.SetRowCount(kRows);
+  grid.SetColCount(kCols);
+  grid.Counting = true;
+  ReadGrid(bytes, grid);
+  EXPECT_EQ(grid.Heights, 1);
+  EXPECT_EQ(grid.Widths, 1);
+
+  const int line = grid.GetGridLineWidth(), span = grid.GetDefaultRowHeight() + line;
+  std::int64_t height = std::int64_t(kRows - grid.GetFixedRows()) * span;
+  for (int i = 0; i < kOwn; ++i) {
+    ASSERT_EQ(grid.GetRowHeights(3 * i + 1), heightOf(i)) << "row " << 3 * i + 1;
+    ASSERT_EQ(grid.GetRowHeights(3 * i + 2), grid.GetDefaultRowHeight()) << "row " << 3 * i + 2;
+    if (3 * i + 1 >= grid.GetFixedRows()) height += heightOf(i) + line - span;
+  }
+  std::int64_t width = 0;
+  for (int i = 0; i < kCols; ++i) {
+    ASSERT_EQ(grid.GetColWidths(i), widthOf(i)) << "column " << i;
+    if (i >= grid.GetFixedCols()) width += widthOf(i) + line;
+  }
+  EXPECT_EQ(grid.GetVertDataExtent(), height);
+  EXPECT_EQ(grid.GetHorzDataExtent(), width);
+  EXPECT_EQ(grid.GetVertDataExtent(), source.GetVertDataExtent());
+  EXPECT_EQ(grid.GetHorzDataExtent(), source.GetHorzDataExtent());
 }
 
 // The root of a form resource holding a draw grid, with handlers for its events.

@@ -556,6 +556,38 @@ TEST(MemTable, StoredRowsRoundTripThroughAFormResource) {
   EXPECT_EQ(u->FieldByName(QStringLiteral("Key"))->GetAsInteger(), 4);  // the counter came back
 }
 
+// A persistent string field's size in form text: up to the most a string field holds, its text
+// is kept whole to that size; past it, as below 0, the size is refused before any record is made.
+TEST(MemTable, AStringFieldsSizeInFormTextIsWithinTheStringLimit) {
+  RegisterMemTableEhClasses();
+  const struct {
+    long long Size;
+    bool Fits;
+  } cases[] = {{1, true}, {dsMaxStringSize, true}, {dsMaxStringSize + 1, false}, {2147483647, false}, {-1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Size);
+    QByteArray text(kOneRecordForm);
+    text.replace("Size = 10", "Size = " + QByteArray::number(c.Size));
+    if (!c.Fits) {
+      const String message = MessageOf([&] { delete ReadComponentText(text, QStringLiteral("mtMon.txt"), nullptr); });
+      EXPECT_TRUE(message.contains(QStringLiteral("line 8: Error reading mtMonName.Size: Invalid field size")))
+          << message.toStdString();
+      continue;
+    }
+    std::unique_ptr<TComponent> root(ReadComponentText(text, QStringLiteral("mtMon.txt"), nullptr));
+    auto* t = dynamic_cast<TMemTableEh*>(root.get());
+    ASSERT_NE(t, nullptr);
+    TField* name = t->FieldByName(QStringLiteral("Name"));
+    EXPECT_EQ(name->GetSize(), c.Size);
+    String value;
+    for (int i = 0; i <= c.Size; ++i) value += QChar(u'а' + i % 32);
+    t->Edit();
+    name->SetAsString(value);
+    t->Post();
+    EXPECT_EQ(name->GetAsString(), value.left(int(c.Size)));
+  }
+}
+
 TEST(MemTable, EmptyTableWritesNoRows) {
   RegisterMemTableEhClasses();
   auto t = MakeTable();

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -113,6 +114,36 @@ TEST_F(ADOTableTest, FieldsHaveTheColumnsTypesAndValues) {
   EXPECT_TRUE(table->FieldByName("Вкл")->GetAsBoolean());
   EXPECT_EQ(table->FieldByName("Дата")->GetAsDateTime().Value(), 2958101.25);
   EXPECT_EQ(table->FieldByName("Ключ")->GetAsInteger(), 3);
+}
+
+// A character column declared longer than a string field holds opens as a memo, as a TEXT of no
+// declared length does, and its long texts read whole; one within the limit stays a string field
+// of the declared size.
+TEST_F(ADOTableTest, TextColumnsDeclaredLongerThanAStringFieldAreMemos) {
+  const String text = String(20000, QChar(u'ж'));
+  Tool(
+      "CREATE TABLE \"Тексты\" (a VARCHAR(8192), b VARCHAR(8193), c NVARCHAR(2147483647), d VARCHAR(99999999999),"
+      " e TEXT, f TEXT(100), g CHAR(8192), h VARCHAR(99999999999999999999));"
+      "INSERT INTO \"Тексты\" SELECT t, t, t, t, t, t, t, t"
+      " FROM (SELECT replace(hex(zeroblob(20000)), '00', 'ж') AS t);");
+
+  const struct {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+  } columns[] = {{"a", ftWideString, 8192}, {"b", ftWideMemo, 0},     {"c", ftWideMemo, 0},      {"d", ftWideMemo, 0},
+                 {"e", ftWideMemo, 0},      {"f", ftWideString, 100}, {"g", ftWideString, 8192}, {"h", ftWideMemo, 0}};
+  TADOTable* table = Table("Тексты");
+  table->Open();
+  ASSERT_EQ(table->FieldCount(), int(std::size(columns)));
+  // Every type first: a string field past the limit is not read.
+  for (const auto& c : columns) ASSERT_EQ(table->FieldByName(c.Name)->GetDataType(), c.Type) << c.Name;
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.Name);
+    TField* field = table->FieldByName(c.Name);
+    EXPECT_EQ(field->GetSize(), c.Size);
+    EXPECT_EQ(field->GetAsString(), c.Size > 0 ? text.left(c.Size) : text);
+  }
 }
 
 TEST_F(ADOTableTest, IndexFieldNamesOrderTheRows) {

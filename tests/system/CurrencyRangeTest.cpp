@@ -129,6 +129,34 @@ TEST(CurrencyRange, WholeAmountsAtAndPastTheLimits) {
             std::int64_t(std::numeric_limits<int>::min()) * Currency::kScale);
 }
 
+// A double becomes the amount of its own value, rounded half to even to the fourth decimal: near
+// the ends of the range a product of the double would be rounded to 1024 ten-thousandths, and
+// take the double just past the minimum for the minimum.
+TEST(CurrencyRange, DoublesNearTheEndsBecomeTheirOwnAmount) {
+  const struct {
+    double Value;
+    bool Fits;
+    std::int64_t Raw;
+  } cases[] = {
+      {922337203685477.5, true, 9223372036854775000LL},
+      {-922337203685477.5, true, -9223372036854775000LL},
+      {922337203685477.625, false, 0},   // nearest double to ...477.5807
+      {-922337203685477.625, false, 0},  // nearest double to ...477.5808
+      {-922337203685477.75, false, 0},
+      {900000000000000.125, true, 9000000000000001250LL},
+      {-123456789012.34567, true, -1234567890123457LL},
+      {0.00015, true, 1},  // the double is 0.000149999...: not a tie
+      {2.5, true, 25000},
+      {-0.0, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    Currency amount;
+    ASSERT_EQ(TryFloatToCurr(c.Value, amount), c.Fits);
+    if (c.Fits) EXPECT_EQ(amount.Raw(), c.Raw);
+  }
+}
+
 // Variant arithmetic on amounts goes through Currency: the overflow reaches its caller as well.
 TEST(CurrencyRange, VariantSumOfAmountsFailsInsteadOfWrapping) {
   const Variant big(Currency::FromRaw(kMaxRaw));

@@ -438,9 +438,10 @@ public:
   void SetRowHeights(int index, int value);
   /// Some row was given a height of its own since the default row height was last set.
   bool GetRowHeightsAssigned() const { return FRowHeights.IsAssigned(); }
-  /// Height changes between the two calls report one change at the end instead of one each.
-  void BeginRowHeightsUpdate() { ++FRowHeightsUpdate; }
-  void EndRowHeightsUpdate();
+  /// Width and height changes between the two calls report one change of each kind at the end
+  /// instead of one each: a list of them then costs one recomputation of the grid's extent.
+  void BeginExtentsUpdate() { ++FExtentsUpdate; }
+  void EndExtentsUpdate();
   bool GetTabStops(int index) const;
   void SetTabStops(int index, bool value);
   int GetDefaultColWidth() const { return FDefaultColWidth; }
@@ -783,8 +784,8 @@ protected:
   TGridOptions FOptions = DefaultGridOptionsEh;
   int FRowCount = 5;
   TGridExtentsEh FRowHeights;  // only the rows whose height differs from the default
-  int FRowHeightsUpdate = 0;
-  bool FRowHeightsChangedLate = false;
+  int FExtentsUpdate = 0;
+  bool FColWidthsChangedLate = false, FRowHeightsChangedLate = false;
   TScrollStyle FScrollBars = ssBoth;
   std::vector<int> FTabStops;    // same layout; 0/1 values
   TGridCoord FTopLeft{1, 1};

@@ -510,6 +510,10 @@ void TCustomGridEh::SetColWidths(int index, int value) {
   if (FColWidths[index + 1] == value) return;
   ResizeCol(index, FColWidths[index + 1], value);
   FColWidths[index + 1] = value;
+  if (FExtentsUpdate > 0) {
+    FColWidthsChangedLate = true;
+    return;
+  }
   ColWidthsChanged();
 }
 
@@ -521,18 +525,24 @@ void TCustomGridEh::SetRowHeights(int index, int value) {
   FRowHeights.Set(index, value, FDefaultRowHeight);
   if (old == value) return;
   ResizeRow(index, old, value);
-  if (FRowHeightsUpdate > 0) {
+  if (FExtentsUpdate > 0) {
     FRowHeightsChangedLate = true;
     return;
   }
   RowHeightsChanged();
 }
 
-void TCustomGridEh::EndRowHeightsUpdate() {
-  if (FRowHeightsUpdate > 0) --FRowHeightsUpdate;
-  if (FRowHeightsUpdate > 0 || !FRowHeightsChangedLate) return;
-  FRowHeightsChangedLate = false;
-  RowHeightsChanged();
+void TCustomGridEh::EndExtentsUpdate() {
+  if (FExtentsUpdate > 0) --FExtentsUpdate;
+  if (FExtentsUpdate > 0) return;
+  if (FColWidthsChangedLate) {
+    FColWidthsChangedLate = false;
+    ColWidthsChanged();
+  }
+  if (FRowHeightsChangedLate) {
+    FRowHeightsChangedLate = false;
+    RowHeightsChanged();
+  }
 }
 
 bool TCustomGridEh::GetTabStops(int index) const {

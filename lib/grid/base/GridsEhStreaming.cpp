@@ -11,6 +11,7 @@
 #include "classes/ClassRegistry.h"
 #include "classes/Filer.h"
 #include "classes/PropertyRegistry.h"
+#include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 
 namespace {
@@ -23,7 +24,10 @@ bool ExtentsDiffer(const std::vector<int>& mine, const std::vector<int>* ancesto
 
 // Reads an extent list. A resource written for more columns or rows than the grid now has
 // keeps its extra entries out of the grid instead of failing the whole form.
-void ReadExtents(TReader* reader, int count, const std::function<void(int, int)>& set) {
+void ReadExtents(TReader* reader, TCustomGridEh* grid, int count, const std::function<void(int, int)>& set) {
+  // The grid's extent is recomputed once, after the list, not once for each entry.
+  grid->BeginExtentsUpdate();
+  auto end = Finally([grid] { grid->EndExtentsUpdate(); });
   reader->ReadListBegin();
   for (int i = 0; !reader->EndOfList(); ++i) {
     int value = reader->ReadInteger();
@@ -35,10 +39,10 @@ void ReadExtents(TReader* reader, int count, const std::function<void(int, int)>
 // One extent list as a defined property: *Count integers read by Get, read back through Set.
 // The count is read when the value is, so that a column count read earlier from the same
 // resource is the one that counts.
-void DefineExtents(TFiler* filer, const char* name, const int* count, bool differ, const std::function<int(int)>& get,
-                   const std::function<void(int, int)>& set) {
+void DefineExtents(TFiler* filer, TCustomGridEh* grid, const char* name, const int* count, bool differ,
+                   const std::function<int(int)>& get, const std::function<void(int, int)>& set) {
   filer->DefineProperty(
-      QString::fromLatin1(name), [count, set](TReader* reader) { ReadExtents(reader, *count, set); },
+      QString::fromLatin1(name), [grid, count, set](TReader* reader) { ReadExtents(reader, grid, *count, set); },
       [count, get](TWriter* writer) {
         writer->WriteListBegin();
         for (int i = 0; i < *count; ++i) writer->WriteInteger(get(i));
@@ -54,6 +58,9 @@ void ReadRowHeights(TReader* reader, TCustomGridEh* grid) {
   const auto set = [grid](long long row, int height) {
     if (row >= 0 && row < grid->GetRowCount()) grid->SetRowHeights(int(row), height);
   };
+  // The grid's extent is recomputed once, after the list, not once for each row read.
+  grid->BeginExtentsUpdate();
+  auto end = Finally([grid] { grid->EndExtentsUpdate(); });
   reader->ReadListBegin();
   for (long long plain = 0; !reader->EndOfList();) {
     if (reader->NextValue() != vaList) {
@@ -87,8 +94,9 @@ void TCustomGridEh::DefineProperties(TFiler* filer) {
   if (!FStreaming) return;
   auto* ancestor = dynamic_cast<TCustomGridEh*>(filer->GetAncestor());
 
-  DefineExtents(filer, "ColWidths", &FColCount, ExtentsDiffer(FColWidths, ancestor ? &ancestor->FColWidths : nullptr),
-                [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
+  DefineExtents(
+      filer, this, "ColWidths", &FColCount, ExtentsDiffer(FColWidths, ancestor ? &ancestor->FColWidths : nullptr),
+      [this](int i) { return GetColWidths(i); }, [this](int i, int v) { SetColWidths(i, v); });
   // The rows that differ from the default, compared with the ancestor's; those differ as well
   // when the default they are read against does.
   const std::vector<std::pair<int, int>> rows = FRowHeights.Deviations(FRowCount);

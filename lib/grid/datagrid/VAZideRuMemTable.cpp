@@ -375,9 +375,9 @@ void TCustomVAZideRu::UpdateAllGridDataRowHeights() {
       return;
     }
     LockPaint();
-    BeginRowHeightsUpdate();
+    BeginExtentsUpdate();
     auto unlock = Finally([&] {
-      EndRowHeightsUpdate();
+      EndExtentsUpdate();
       UnlockPaint();
     });
     int n = InstantReadRecordCount();

@@ -295,7 +295,8 @@ QByteArray TParser::ReadHexBody() {
 // ---- text to binary ---------------------------------------------------------------------
 
 // A plain number whose decimals a double loses but a currency holds exactly (1234567890123.4567,
-// 922337203685477.5807): it is kept as that amount, so that a currency reads it whole.
+// and either end of the range, 922337203685477.5807 and -922337203685477.5808): it is kept as that
+// amount, so that a currency reads it whole.
 bool IsExactAmountOnly(const String& text, double value, Currency& amount) {
   bool rounded = true;
   if (!TryDecimalToCurr(text, QLatin1Char('.'), amount, &rounded) || rounded) return false;

@@ -94,6 +94,9 @@ enum TFieldType {
   ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid,          // 30..35
   ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo                          // 36..39
 };
+/// The most characters a string field's Size gives. Its value goes through a native buffer of
+/// Size characters; a longer text is a memo, which holds any length.
+constexpr int dsMaxStringSize = 8192;
 /// The type's name as the class library writes it ("String", "Integer", "DateTime" ...).
 String FieldTypeName(TFieldType type);
 /// Types whose values are kept in a blob (read and written through Variant buffers).

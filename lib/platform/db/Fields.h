@@ -355,6 +355,8 @@ public:
   void SetTransliterate(bool value) { FTransliterate = value; }
   /// Reads the value; false for Null.
   bool GetValue(String& value) const;
+  /// Refuses a negative size and one past dsMaxStringSize.
+  void CheckTypeSize(int value) override;
 
 protected:
   void SetVarValue(const Variant& value) override;

@@ -60,6 +60,11 @@ TGuidField::TGuidField(TComponent* aOwner) : TStringField(aOwner) {
   FSize = 38;
 }
 
+void TStringField::CheckTypeSize(int value) {
+  if (value > dsMaxStringSize) DatabaseError(String::fromUtf8(DBConsts::SInvalidFieldSize), GetDataSet());
+  TField::CheckTypeSize(value);
+}
+
 bool TStringField::GetValue(String& value) const {
   TextBuffer buffer(qsizetype(FSize) + 1);
   std::memset(buffer.data(), 0, size_t(buffer.size()) * sizeof(char16_t));

@@ -51,10 +51,15 @@ TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
   const String upper = declared.trimmed().toUpper();
   static const QRegularExpression kSized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
   String base = upper;
+  long long declaredLength = 0;
   const auto match = kSized.match(upper);
   if (match.hasMatch()) {
     base = match.captured(1).trimmed();
-    size = match.captured(2).toInt();
+    // More digits than a number holds declare a length past any field's; past int, no size.
+    bool fits = false;
+    declaredLength = match.captured(2).toLongLong(&fits);
+    if (!fits) declaredLength = std::numeric_limits<long long>::max();
+    size = declaredLength <= std::numeric_limits<int>::max() ? int(declaredLength) : 0;
   }
   if (base.contains(QLatin1String("AUTOINCREMENT")) || base == QLatin1String("COUNTER")) return ftAutoInc;
   if (base == QLatin1String("BIT") || base.startsWith(QLatin1String("BOOL")) || base == QLatin1String("YESNO") ||
@@ -76,6 +81,11 @@ TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
       base == QLatin1String("CLOB") || (base == QLatin1String("TEXT") && size == 0))
     return ftWideMemo;
   if (base.contains(QLatin1String("CHAR")) || base == QLatin1String("TEXT") || base == QLatin1String("STRING")) {
+    // A text longer than a string field holds is a memo, as a text of no declared length is.
+    if (declaredLength > dsMaxStringSize) {
+      size = 0;
+      return ftWideMemo;
+    }
     if (size <= 0) size = 255;
     return ftWideString;
   }

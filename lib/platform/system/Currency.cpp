@@ -34,19 +34,29 @@ std::int64_t CheckedRaw(__int128 value) {
   return static_cast<std::int64_t>(value);
 }
 
-constexpr double kRawLimit = 9223372036854775807.0;
-
 }  // namespace
 
+// The amount of the double's own value, rounded half to even. Past 2^53 ten-thousandths a product
+// of the double is rounded to a step of up to 1024 of them, and took the double just past the
+// minimum, -922337203685477.625, for the minimum itself: there the whole part and the fraction are
+// taken apart, each exact, and the fraction in ten-thousandths is exact as well.
 bool TryFloatToCurr(double value, Currency& result) {
-  const double scaled = value * double(Currency::kScale);
-  if (std::isnan(scaled) || scaled >= kRawLimit || scaled < -kRawLimit) return false;
+  double scaled = value * double(Currency::kScale);
+  std::int64_t whole = 0;
+  if (!(std::fabs(scaled) < 0x1p53)) {
+    if (!(std::fabs(value) < 1e15)) return false;  // out of range, infinite or not a number
+    whole = static_cast<std::int64_t>(value);
+    scaled = (value - double(whole)) * double(Currency::kScale);
+  }
   // nearbyint rounds ties to even in the default rounding mode; written out to not depend on it.
+  // The whole part in ten-thousandths is even, so the fraction alone decides a tie.
   const double floor = std::floor(scaled);
   const double diff = scaled - floor;
   double rounded = floor;
   if (diff > 0.5 || (diff == 0.5 && std::fmod(floor, 2.0) != 0)) rounded = floor + 1;
-  result = Currency::FromRaw(static_cast<std::int64_t>(rounded));
+  const __int128 raw = __int128(whole) * Currency::kScale + static_cast<std::int64_t>(rounded);
+  if (raw > INT64_MAX || raw < INT64_MIN) return false;
+  result = Currency::FromRaw(static_cast<std::int64_t>(raw));
   return true;
 }
 
