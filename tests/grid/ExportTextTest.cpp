@@ -1,9 +1,11 @@
 // The export walk over each selection kind and the text, Unicode text and CSV formats, checked
 // byte for byte; the CSV file is also read by Python's csv module as other programs would.
+#include "FileWriteTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/services/VAZideRuImpExp.h"
 #include "system/Codec1251.h"
 #include "system/ScopeGuard.h"
+#include "system/SysConst.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -115,6 +121,46 @@ TEST_F(ExportFixture, RectangleExportsItsVisibleColumnsAndRowsBetweenTheCorners)
   ASSERT_EQ(Grid->GetSelection()->GetSelectionType(), gstRectangle);
   TVAZideRuExportAsCSV csv;
   EXPECT_EQ(Export(csv, false), Ansi("\"Name\";\"Price\"\r\n\"Груша;жёлтая\";\"3\"\r\n\"Ёж\";\"4,5\""));
+}
+
+// An export file written over an earlier one: a full disk or a size limit leaves the earlier file
+// whole and raises the system's reason; the export never reports a cut file as written.
+TEST_F(GridFixture, AnExportFileHoldsTheEarlierOneOrAllOfTheNewOneAndSaysWhich) {
+  for (const char* name : {"Id", "Name", "Price"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromUtf8(name));
+  Attach(MakeGridTable(600));
+  TVAZideRuExportAsCSV csv;
+  csv.SetVAZideRu(Grid);
+  TMemoryStream stream;
+  csv.ExportToStream(&stream, true);
+  const std::string exported = stream.ToByteArray().toStdString();
+  ASSERT_GT(exported.size(), 8192u) << "more than two pages, so that one page free is not enough";
+  const std::string earlier = "\"Id\";\"Name\"\r\n" + std::string(4103, 'e');
+  const std::string noSpace = SNoSpaceLeft;
+  const std::string tooLarge = SystemErrorReason(EFBIG).toStdString();
+  const FileWriteTest::TWrite save = [&](const std::string& path) {
+    try {
+      csv.ExportToFile(QFile::decodeName(path.c_str()), true);
+      return std::string();
+    } catch (const Exception& e) {
+      return e.GetMessage().toStdString();
+    }
+  };
+  for (const FileWriteTest::TRow& row : FileWriteTest::FullDiskAndSizeLimitRows(earlier, exported)) {
+    SCOPED_TRACE(row.What);
+    const FileWriteTest::TOutcome o = FileWriteTest::RunRow(row, save);
+    if (o.Skipped) {
+      std::cout << "[  SKIPPED ] " << row.What << ": " << o.SkipWhy << "\n";
+      continue;
+    }
+    EXPECT_FALSE(o.Killed);
+    EXPECT_EQ(o.Bytes, earlier) << "the earlier file stays whole";
+    const bool sizeLimit = row.Stop == FileWriteTest::TStop::SizeLimit || row.Stop == FileWriteTest::TStop::SizeLimitKill;
+    EXPECT_NE(o.Reason.find(sizeLimit ? tooLarge : noSpace), std::string::npos) << o.Reason;
+  }
+  const FileWriteTest::TOutcome plain =
+      FileWriteTest::RunRow({"a file", FileWriteTest::TPlace::Regular, FileWriteTest::TStop::None, earlier, exported}, save);
+  EXPECT_EQ(plain.Reason, "");
+  EXPECT_EQ(plain.Bytes, exported);
 }
 
 TEST_F(ExportFixture, ExportToFileIsReadByPythonsCsvModule) {

@@ -4,7 +4,10 @@
 #include "FifoTestSupport.h"
 #include "SerialTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,6 +107,55 @@ TEST_F(ComPortsTest, WritingAnEntryKeepsEverythingElse) {
   const std::string fresh = Dir.File("new.txt");
   ASSERT_TRUE(WriteSerialCommEntry(fresh, "COM9", "/dev/pts/4"));
   EXPECT_EQ(Slurp(fresh), "[SerialComm]\r\nCOM9=/dev/pts/4\r\n");
+}
+
+// The simulator's entry written into a file the user keeps: every byte beside the entry stays
+// (the byte-order mark, LF or CR LF line ends, a last line without its end), and so does the file
+// (its mode, a second name); a link under the name is refused with its reason, not replaced.
+TEST_F(ComPortsTest, WritingAnEntryKeepsTheFileAndItsBytes) {
+  struct TCase {
+    const char* What;
+    std::string Before;
+    std::string After;
+  };
+  const TCase cases[] = {
+      {"a byte-order mark, LF", "\xEF\xBB\xBF[SerialComm]\nCOM3=/dev/pts/9\n",
+       "\xEF\xBB\xBF[SerialComm]\nCOM3=/dev/pts/9\nCOM7=/dev/pts/1\n"},
+      {"LF, the entry replaced", "[SerialComm]\nCOM7=/dev/old\n[Tail]\nx=1\n",
+       "[SerialComm]\nCOM7=/dev/pts/1\n[Tail]\nx=1\n"},
+      {"mixed ends kept line by line", "[A]\r\nk=v\n\n[SerialComm]\r\nCOM7=/dev/old\r\n",
+       "[A]\r\nk=v\n\n[SerialComm]\r\nCOM7=/dev/pts/1\r\n"},
+      {"a last line without its end", "[Other]\nk=v", "[Other]\nk=v\n\n[SerialComm]\nCOM7=/dev/pts/1\n"},
+  };
+  const std::string path = Sources.SerialCommPath;
+  const std::string second = Dir.File("second.txt");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove(path);
+    std::filesystem::remove(second);
+    std::ofstream(path.c_str(), std::ios::binary) << c.Before;
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(::link(path.c_str(), second.c_str()), 0);
+    std::string reason;
+    ASSERT_TRUE(WriteSerialCommEntry(path, "COM7", "/dev/pts/1", &reason)) << reason;
+    EXPECT_EQ(Slurp(path), c.After);
+    EXPECT_EQ(Slurp(second), c.After) << "both names still share one file";
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(info.st_nlink, 2u);
+  }
+  std::filesystem::remove(path);
+  const std::string target = Dir.File("elsewhere.txt");
+  std::ofstream(target.c_str()) << "[SerialComm]\n";
+  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+  std::string reason;
+  EXPECT_FALSE(WriteSerialCommEntry(path, "COM7", "/dev/pts/1", &reason));
+  EXPECT_NE(reason.find(target), std::string::npos) << reason;
+  struct stat info {};
+  ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+  EXPECT_EQ(Slurp(target), "[SerialComm]\n");
 }
 
 TEST(ComPortNumber, ParsesOnlyComNames) {

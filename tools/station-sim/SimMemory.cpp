@@ -1,10 +1,12 @@
 // Block table, FLASH semantics and the memory image file of the simulator.
 #include "SimMemory.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "system/FolderFile.h"
+#include "system/RegularFile.h"
+
+#include <QFile>
+
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -88,46 +90,40 @@ bool TSimMemory::BlockValid(const TSimBlock& block) const {
 }
 
 bool TSimMemory::SaveImage(const std::string& path, std::string& error) const {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(kImageHeader, sizeof kImageHeader - 1);
-    out.write(reinterpret_cast<const char*>(Ram.data()), Ram.size());
-    out.write(reinterpret_cast<const char*>(Eeprom.data()), Eeprom.size());
-    out.write(reinterpret_cast<const char*>(Flash.data()), static_cast<std::streamsize>(Flash.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + temp + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  QByteArray image(kImageHeader, sizeof kImageHeader - 1);
+  image.append(reinterpret_cast<const char*>(Ram.data()), qsizetype(Ram.size()));
+  image.append(reinterpret_cast<const char*>(Eeprom.data()), qsizetype(Eeprom.size()));
+  image.append(reinterpret_cast<const char*>(Flash.data()), qsizetype(Flash.size()));
+  const TFolderFileWrite written = RewriteFolderFile(QFile::decodeName(path.c_str()), image);
+  if (written.Reason.isEmpty())
+    return true;
+  error = "cannot write " + path + ": " + written.Reason.toStdString();
+  return false;
 }
 
 bool TSimMemory::LoadImage(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
+  const TRegularFileRead file = ReadRegularFile(QFile::decodeName(path.c_str()));
+  if (!file.Read()) {
+    error = "cannot open " + path + ": " + file.Reason.toStdString();
     return false;
   }
-  char header[sizeof kImageHeader - 1];
-  in.read(header, sizeof header);
-  if (!in || std::memcmp(header, kImageHeader, sizeof header) != 0) {
+  const QByteArray& bytes = file.Bytes;
+  const qsizetype header = sizeof kImageHeader - 1;
+  if (bytes.size() < header || std::memcmp(bytes.constData(), kImageHeader, size_t(header)) != 0) {
     error = path + " is not a station-sim memory image";
     return false;
   }
   TSimMemory loaded;
-  in.read(reinterpret_cast<char*>(loaded.Ram.data()), loaded.Ram.size());
-  in.read(reinterpret_cast<char*>(loaded.Eeprom.data()), loaded.Eeprom.size());
-  in.read(reinterpret_cast<char*>(loaded.Flash.data()), static_cast<std::streamsize>(loaded.Flash.size()));
-  if (!in || in.peek() != std::char_traits<char>::eof()) {
+  if (bytes.size() != header + qsizetype(loaded.Ram.size() + loaded.Eeprom.size() + loaded.Flash.size())) {
     error = path + " has the wrong size for a station-sim memory image";
     return false;
   }
+  const char* at = bytes.constData() + header;
+  std::memcpy(loaded.Ram.data(), at, loaded.Ram.size());
+  at += loaded.Ram.size();
+  std::memcpy(loaded.Eeprom.data(), at, loaded.Eeprom.size());
+  at += loaded.Eeprom.size();
+  std::memcpy(loaded.Flash.data(), at, loaded.Flash.size());
   *this = std::move(loaded);
   return true;
 }

@@ -146,8 +146,9 @@ bool TSimServer::Start(std::string& error) {
 
   if (!FOptions.SerialCommPath.empty()) {
     std::string key = "COM" + std::to_string(FOptions.ComNumber);
-    if (!WriteSerialCommEntry(FOptions.SerialCommPath, key, FSlave)) {
-      error = Errno("cannot write " + FOptions.SerialCommPath);
+    std::string reason;
+    if (!WriteSerialCommEntry(FOptions.SerialCommPath, key, FSlave, &reason)) {
+      error = "cannot write " + FOptions.SerialCommPath + ": " + reason;
       return false;
     }
     FRegistered = true;

@@ -200,8 +200,9 @@ void TDBGridColumnsEh::LoadFromStream(TStream* stream) {
 }
 
 void TDBGridColumnsEh::SaveToFile(const String& fileName) {
-  TFileStream s(fileName, fmCreate);
+  TMemoryStream s;
   SaveToStream(&s);
+  WriteWholeFile(fileName, s.ToByteArray());
 }
 
 void TDBGridColumnsEh::LoadFromFile(const String& fileName) {

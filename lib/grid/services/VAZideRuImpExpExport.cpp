@@ -17,8 +17,10 @@ TVAZideRuExport::TVAZideRuExport() : FColCellParamsEh(std::make_unique<TColCellP
 TVAZideRuExport::~TVAZideRuExport() = default;
 
 void TVAZideRuExport::ExportToFile(const String& fileName, bool isExportAll) {
-  TFileStream stream(fileName, fmCreate);
+  // Made whole in memory first: a full disk or a failed export leaves the earlier file as it was.
+  TMemoryStream stream;
   ExportToStream(&stream, isExportAll);
+  WriteWholeFile(fileName, stream.ToByteArray());
 }
 
 void TVAZideRuExport::WriteBytes(const QByteArray& bytes) {

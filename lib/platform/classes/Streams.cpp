@@ -2,6 +2,7 @@
 #include "classes/Streams.h"
 
 #include "system/Exceptions.h"
+#include "system/FolderFile.h"
 #include "system/Format.h"
 #include "system/RegularFile.h"
 #include "system/SysConst.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // ---- TStream ----------------------------------------------------------------------------
@@ -76,10 +78,7 @@ void TCustomMemoryStream::SaveToStream(TStream* stream) {
   if (FSize != 0) stream->WriteBuffer(FMemory, FSize);
 }
 
-void TCustomMemoryStream::SaveToFile(const String& fileName) {
-  TFileStream stream(fileName, fmCreate);
-  SaveToStream(&stream);
-}
+void TCustomMemoryStream::SaveToFile(const String& fileName) { WriteWholeFile(fileName, ToByteArray()); }
 
 QByteArray TCustomMemoryStream::ToByteArray() const {
   return FSize > 0 ? QByteArray(static_cast<const char*>(FMemory), qsizetype(FSize)) : QByteArray();
@@ -165,27 +164,50 @@ void TMemoryStream::LoadFromBytes(const QByteArray& bytes) {
 
 // ---- TFileStream ------------------------------------------------------------------------
 
+namespace {
+
+// A new or emptied regular file for fmCreate. Opened for reading too, and without waiting: a FIFO
+// under the name then never blocks the open and is refused as what it is; a link under the name
+// is never written through.
+int CreateRegularFile(const String& fileName) {
+  if (const String obstacle = FolderFileObstacle(fileName); !obstacle.isEmpty())
+    throw EFCreateError(Format(SFCreateErrorEx, {fileName, obstacle}));
+  const QByteArray path = QFile::encodeName(fileName);
+  const int fd =
+      ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) throw EFCreateError(Format(SFCreateErrorEx, {fileName, SystemErrorReason(errno)}));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw EFCreateError(
+        Format(SFCreateErrorEx, {fileName, String::fromUtf8(SReasonNotRegular).arg(FileKindText(info.st_mode))}));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
   SetStreamName(fileName);
-  const QByteArray path = QFile::encodeName(fileName);
-  if ((mode & 0xFFFF) == fmCreate) {
-    FFile = std::fopen(path.constData(), "w+b");
-    if (FFile == nullptr)
-      throw EFCreateError(Format(SFCreateErrorEx, {fileName, String::fromLocal8Bit(std::strerror(errno))}));
-    return;
+  const bool creating = (mode & 0xFFFF) == fmCreate;
+  const bool writing = creating || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
+  int fd = creating ? CreateRegularFile(fileName) : -1;
+  if (!creating) {
+    // An existing file is opened only as a regular file, and without waiting on whatever else
+    // stands under its name (a FIFO would block the open for good).
+    TRegularFileRead opened;
+    fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
+    if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
   }
-  // An existing file is opened only as a regular file, and without waiting on whatever else
-  // stands under its name (a FIFO would block the open for good).
-  const bool writing = (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
-  TRegularFileRead opened;
-  const int fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
-  if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
   FFile = ::fdopen(fd, writing ? "r+b" : "rb");
   if (FFile == nullptr) {
     const int error = errno;
     ::close(fd);
     throw EFOpenError(Format(SFOpenErrorEx, {fileName, String::fromLocal8Bit(std::strerror(error))}));
   }
+  // Reads keep their buffer (readers take a byte at a time); writes go straight to the system.
+  if (writing) std::setvbuf(FFile, nullptr, _IONBF, 0);
 }
 
 TFileStream::~TFileStream() {
@@ -199,7 +221,10 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
-  std::int64_t n = std::int64_t(std::fwrite(buffer, 1, size_t(count), FFile));
+  errno = 0;
+  const std::int64_t n = std::int64_t(std::fwrite(buffer, 1, size_t(count), FFile));
+  if (n != count)
+    throw EWriteError(String::fromUtf8(SWriteFileError).arg(FFileName, SystemErrorReason(errno != 0 ? errno : EIO)));
   return n;
 }
 
@@ -215,27 +240,11 @@ void TFileStream::SetSize(std::int64_t newSize) {
   if (GetPosition() > newSize) Seek(0, soEnd);
 }
 
-TWholeFileWrite WriteWholeFile(const String& fileName, const QByteArray& bytes) {
-  TWholeFileWrite result;
-  const QByteArray path = QFile::encodeName(fileName);
-  // Opened for reading too, as the streams are: a FIFO in its place then never blocks the open.
-  std::FILE* file = std::fopen(path.constData(), "w+b");
-  if (file == nullptr) {
-    result.Reason = SystemErrorReason(errno);
-    return result;
-  }
-  result.Created = true;
-  errno = 0;
-  // Buffered bytes reach the disk only at the flush: a full disk says so there, not at fwrite.
-  int error = 0;
-  if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size()) || std::fflush(file) != 0)
-    error = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) {
-    std::remove(path.constData());
-    result.Reason = SystemErrorReason(error);
-  }
-  return result;
+void WriteWholeFile(const String& fileName, const QByteArray& bytes) {
+  const TFolderFileWrite written = RewriteFolderFile(fileName, bytes);
+  if (written.Reason.isEmpty()) return;
+  if (!written.Created) throw EFCreateError(Format(SFCreateErrorEx, {fileName, written.Reason}));
+  throw EWriteError(String::fromUtf8(SWriteFileError).arg(fileName, written.Reason));
 }
 
 // ---- TStringStream ----------------------------------------------------------------------

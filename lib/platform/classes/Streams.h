@@ -107,6 +107,11 @@ private:
   std::int64_t FCapacity = 0;
 };
 
+/// A file read or written as a stream. Saving a whole file is WriteWholeFile's job (SaveToFile
+/// writes that way); a stream is for callers that need one. Only a regular file is opened, without
+/// waiting on a FIFO and never through a link made for fmCreate. Written bytes go to the system at
+/// each Write, unbuffered, so that a write the disk cannot take raises there with the system's
+/// reason, and the close has nothing left to lose.
 class TFileStream : public TStream {
 public:
   /// Opens or creates FileName. Raises EFCreateError "Cannot create file %s" or
@@ -115,6 +120,7 @@ public:
   ~TFileStream() override;
 
   std::int64_t Read(void* buffer, std::int64_t count) override;
+  /// Raises EWriteError with the system's reason when the system takes not all the bytes.
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   void SetSize(std::int64_t newSize) override;
@@ -125,16 +131,11 @@ private:
   std::FILE* FFile = nullptr;
 };
 
-/// The outcome of WriteWholeFile: Reason is empty when the file was written, else the system's
-/// reason (SystemErrorReason); Created says whether the file could be created at all.
-struct TWholeFileWrite {
-  bool Created = false;
-  String Reason;
-};
-
-/// Writes Bytes as the whole of FileName and returns once the system has taken all of them. A
-/// write that fails leaves no file of that name behind, so a full disk leaves no empty or cut file.
-TWholeFileWrite WriteWholeFile(const String& fileName, const QByteArray& bytes);
+/// Writes Bytes as the whole of FileName through the one writer of whole files (FolderFile.h):
+/// the file holds its old bytes or all the new ones. Raises EFCreateError when there is no file to
+/// write into (a link, a FIFO or a folder under the name, a folder that takes no file), else
+/// EWriteError, each with the system's reason; the old file then keeps its bytes.
+void WriteWholeFile(const String& fileName, const QByteArray& bytes);
 
 /// A memory stream over text: the bytes are the text in UTF-8.
 class TStringStream : public TMemoryStream {

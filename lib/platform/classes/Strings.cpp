@@ -332,8 +332,9 @@ void TStrings::LoadFromStream(TStream* stream) {
 }
 
 void TStrings::SaveToFile(const String& fileName) const {
-  TFileStream stream(fileName, fmCreate);
+  TMemoryStream stream;
   SaveToStream(&stream);
+  WriteWholeFile(fileName, stream.ToByteArray());
 }
 
 void TStrings::SaveToStream(TStream* stream) const {

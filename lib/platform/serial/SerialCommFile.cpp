@@ -1,14 +1,12 @@
 // Line-preserving reader and writer of the [SerialComm] section.
 #include "serial/SerialCommFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include "system/FolderFile.h"
+#include "system/RegularFile.h"
+
+#include <QFile>
+
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,66 +44,70 @@ bool SplitEntry(const std::string& line, std::string& key, std::string& value) {
   return !key.empty();
 }
 
-// The file's text, read only from a regular file and without waiting on whatever else stands
-// under the name: a FIFO there would block the open for good.
-std::string ReadRegularText(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0)
-    return {};
-  std::string text;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        break;
-      text.append(buffer, size_t(n));
-    }
-  }
-  ::close(fd);
-  return text;
-}
+// The file's lines as they stand, each with its own line end, and the byte-order mark a Windows
+// editor may have put before them: a write changes one entry and gives every other byte back.
+struct TLines {
+  std::string Mark;
+  std::vector<std::string> Text;  // without the line end
+  std::vector<std::string> Ends;  // "\r\n", "\n" or "" (a last line without one)
+};
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadRegularText(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-      line.erase(0, 3);  // a byte-order mark left by a Windows editor
-    lines.push_back(line);
+// Read only from a regular file and without waiting on whatever else stands under the name: a
+// FIFO there would block the open for good.
+TLines ReadLines(const std::string& path) {
+  TLines lines;
+  const TRegularFileRead file = ReadRegularFile(QFile::decodeName(path.c_str()));
+  std::string text = file.Read() ? file.Bytes.toStdString() : std::string();
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    lines.Mark = text.substr(0, 3);
+    text.erase(0, 3);
+  }
+  for (size_t at = 0; at < text.size();) {
+    const size_t feed = text.find('\n', at);
+    const size_t stop = feed == std::string::npos ? text.size() : feed;
+    const bool cr = stop > at && text[stop - 1] == '\r';
+    lines.Text.push_back(text.substr(at, stop - at - (cr ? 1 : 0)));
+    lines.Ends.push_back(feed == std::string::npos ? std::string() : cr ? "\r\n" : "\n");
+    at = feed == std::string::npos ? text.size() : feed + 1;
   }
   return lines;
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string temp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    if (!out)
-      return false;
-    for (const auto& l : lines)
-      out << l << "\r\n";
-    out.flush();
-    if (!out) {
-      int error = errno;
-      std::remove(temp.c_str());
-      errno = error;
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    std::remove(temp.c_str());
-    errno = error;
-    return false;
-  }
-  return true;
+// The line end of a new line: the file's own, CR LF in a file that has none yet.
+std::string NewLineOf(const TLines& lines) {
+  for (const std::string& end : lines.Ends)
+    if (!end.empty())
+      return end;
+  return "\r\n";
+}
+
+void InsertLine(TLines& lines, size_t at, const std::string& text) {
+  const std::string end = NewLineOf(lines);
+  // A last line without its end gets one before a line follows it.
+  if (at == lines.Text.size() && at > 0 && lines.Ends[at - 1].empty())
+    lines.Ends[at - 1] = end;
+  lines.Text.insert(lines.Text.begin() + static_cast<long>(at), text);
+  lines.Ends.insert(lines.Ends.begin() + static_cast<long>(at), end);
+}
+
+void EraseLine(TLines& lines, size_t at) {
+  lines.Text.erase(lines.Text.begin() + static_cast<long>(at));
+  lines.Ends.erase(lines.Ends.begin() + static_cast<long>(at));
+}
+
+// Through the one writer of whole files: the file holds its old text or the new one, stays the
+// file it is (mode, owner, hard links), and a link under the name is refused, not replaced.
+bool WriteLines(const std::string& path, const TLines& lines, std::string* reason) {
+  std::string text = lines.Mark;
+  for (size_t i = 0; i < lines.Text.size(); ++i)
+    text += lines.Text[i] + lines.Ends[i];
+  const TFolderFileWrite written =
+      RewriteFolderFile(QFile::decodeName(path.c_str()), QByteArray(text.data(), qsizetype(text.size())));
+  if (written.Reason.isEmpty())
+    return true;
+  if (reason != nullptr)
+    *reason = written.Reason.toStdString();
+  return false;
 }
 
 // Index range [begin, end) of the section's entry lines; begin = npos when absent.
@@ -127,7 +129,7 @@ void FindSection(const std::vector<std::string>& lines, size_t& begin, size_t& e
 
 std::map<std::string, std::string> ReadSerialCommEntries(const std::string& path) {
   std::map<std::string, std::string> entries;
-  auto lines = ReadLines(path);
+  const std::vector<std::string> lines = ReadLines(path).Text;
   size_t begin, end;
   FindSection(lines, begin, end);
   if (begin == std::string::npos)
@@ -140,28 +142,29 @@ std::map<std::string, std::string> ReadSerialCommEntries(const std::string& path
   return entries;
 }
 
-bool WriteSerialCommEntry(const std::string& path, const std::string& key, const std::string& value) {
-  auto lines = ReadLines(path);
+bool WriteSerialCommEntry(const std::string& path, const std::string& key, const std::string& value,
+                          std::string* reason) {
+  TLines lines = ReadLines(path);
   size_t begin, end;
-  FindSection(lines, begin, end);
+  FindSection(lines.Text, begin, end);
   std::string entry = key + "=" + value;
   if (begin == std::string::npos) {
-    if (!lines.empty() && !Trim(lines.back()).empty())
-      lines.push_back("");
-    lines.push_back(std::string("[") + kSerialCommSection + "]");
-    lines.push_back(entry);
-    return WriteLines(path, lines);
+    if (!lines.Text.empty() && !Trim(lines.Text.back()).empty())
+      InsertLine(lines, lines.Text.size(), "");
+    InsertLine(lines, lines.Text.size(), std::string("[") + kSerialCommSection + "]");
+    InsertLine(lines, lines.Text.size(), entry);
+    return WriteLines(path, lines, reason);
   }
   bool replaced = false;
   for (size_t i = begin; i < end; ++i) {
     std::string k, v;
-    if (!SplitEntry(lines[i], k, v) || !SameName(k, key))
+    if (!SplitEntry(lines.Text[i], k, v) || !SameName(k, key))
       continue;
     if (!replaced) {
-      lines[i] = entry;
+      lines.Text[i] = entry;
       replaced = true;
     } else {
-      lines.erase(lines.begin() + static_cast<long>(i));  // drop stale duplicates of the key
+      EraseLine(lines, i);  // drop stale duplicates of the key
       --i;
       --end;
     }
@@ -169,28 +172,28 @@ bool WriteSerialCommEntry(const std::string& path, const std::string& key, const
   if (!replaced) {
     // Insert after the section's last non-blank line so that blank separators stay below it.
     size_t at = end;
-    while (at > begin && Trim(lines[at - 1]).empty())
+    while (at > begin && Trim(lines.Text[at - 1]).empty())
       --at;
-    lines.insert(lines.begin() + static_cast<long>(at), entry);
+    InsertLine(lines, at, entry);
   }
-  return WriteLines(path, lines);
+  return WriteLines(path, lines, reason);
 }
 
-bool RemoveSerialCommEntry(const std::string& path, const std::string& key) {
-  auto lines = ReadLines(path);
+bool RemoveSerialCommEntry(const std::string& path, const std::string& key, std::string* reason) {
+  TLines lines = ReadLines(path);
   size_t begin, end;
-  FindSection(lines, begin, end);
+  FindSection(lines.Text, begin, end);
   if (begin == std::string::npos)
     return true;
   bool removed = false;
   for (size_t i = begin; i < end; ++i) {
     std::string k, v;
-    if (SplitEntry(lines[i], k, v) && SameName(k, key)) {
-      lines.erase(lines.begin() + static_cast<long>(i));
+    if (SplitEntry(lines.Text[i], k, v) && SameName(k, key)) {
+      EraseLine(lines, i);
       --i;
       --end;
       removed = true;
     }
   }
-  return !removed || WriteLines(path, lines);
+  return !removed || WriteLines(path, lines, reason);
 }

@@ -16,9 +16,12 @@ inline constexpr const char* kSerialCommSection = "SerialComm";
 std::map<std::string, std::string> ReadSerialCommEntries(const std::string& path);
 
 // Sets key=value in the [SerialComm] section of the file (created when missing), replacing an
-// entry with the same key in any case and keeping every other line. The file is replaced
-// atomically. Returns false with errno set when it cannot be written.
-bool WriteSerialCommEntry(const std::string& path, const std::string& key, const std::string& value);
+// entry with the same key in any case and keeping every other byte: other lines, each line's end,
+// a byte-order mark. The file is written all or nothing and stays the file it is (mode, owner,
+// hard links); a link under the name is not written through. Returns false with the reason (when
+// asked for) when it cannot be written.
+bool WriteSerialCommEntry(const std::string& path, const std::string& key, const std::string& value,
+                          std::string* reason = nullptr);
 
 // Removes key from the [SerialComm] section; true when the file no longer holds it.
-bool RemoveSerialCommEntry(const std::string& path, const std::string& key);
+bool RemoveSerialCommEntry(const std::string& path, const std::string& key, std::string* reason = nullptr);

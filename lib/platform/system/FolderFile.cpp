@@ -1,15 +1,22 @@
-// Writing the program's files without following links (see FolderFile.h).
+// The one writer of whole files (see FolderFile.h).
 #include "system/FolderFile.h"
 
 #include "system/SysConst.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,12 +36,332 @@ String ObstacleOf(const QByteArray& path, mode_t mode) {
 
 int WriteAll(int fd, const QByteArray& bytes) {
   for (qsizetype done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : EIO;
     done += n;
   }
   return 0;
+}
+
+// The new file beside "name" is ".name.rewrite-" and eight letters or digits: a name the writer
+// recognises as its own when a crash left it behind, and no one else's file looks like.
+constexpr char kTemporaryMark[] = ".rewrite-";
+constexpr int kTemporaryLetters = 8;
+
+QByteArray TemporaryPrefix(const QByteArray& baseName) { return "." + baseName + kTemporaryMark; }
+
+QByteArray TemporaryName(const QByteArray& prefix) {
+  static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  unsigned char raw[kTemporaryLetters];
+  if (::getrandom(raw, sizeof raw, GRND_NONBLOCK) != ssize_t(sizeof raw)) {
+    // Only unlikely to repeat is needed: the name is made exclusively and another is tried.
+    static unsigned counter = 0;
+    std::uint64_t seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (std::uint64_t(::getpid()) << 32) ^ ++counter;
+    for (unsigned char& byte : raw) {
+      seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+      byte = (unsigned char)(seed >> 56);
+    }
+  }
+  QByteArray name = prefix;
+  for (const unsigned char byte : raw) name += kLetters[byte % (sizeof kLetters - 1)];
+  return name;
+}
+
+bool IsTemporaryName(const char* name, const QByteArray& prefix) {
+  const QByteArray entry(name);
+  if (entry.size() != prefix.size() + kTemporaryLetters || !entry.startsWith(prefix)) return false;
+  return std::all_of(entry.begin() + prefix.size(), entry.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes the new files of earlier writes of this file that a crash left in the folder. A write
+// in progress holds a lock on its file, and its file is left alone.
+void RemoveLeftovers(int folderFd, const QByteArray& prefix) {
+  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* dir = ::fdopendir(listFd);
+  if (dir == nullptr) {
+    ::close(listFd);
+    return;
+  }
+  std::vector<QByteArray> found;
+  while (const dirent* entry = ::readdir(dir))
+    if (IsTemporaryName(entry->d_name, prefix)) found.emplace_back(entry->d_name);
+  ::closedir(dir);
+  for (const QByteArray& name : found) {
+    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {};
+    struct stat named {};
+    const bool free = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                      (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    // Still the file that was found free under that name, not one made there since.
+    if (free && ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+      ::unlinkat(folderFd, name.constData(), 0);
+    ::close(fd);
+  }
+}
+
+// A new file for the new text, made exclusively under a name of the writer's own; -1 with errno.
+int NewNamedFile(int folderFd, const QByteArray& prefix, QByteArray& name) {
+  for (int tries = 0; tries < 100; ++tries) {
+    name = TemporaryName(prefix);
+    const int fd =
+        ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      if (fd < 0) name.clear();
+      return fd;
+    }
+  }
+  name.clear();
+  errno = EEXIST;
+  return -1;
+}
+
+// Gives the nameless file fd the name `name` in the folder; 0 or the system's reason.
+int NameFile(int fd, int folderFd, const QByteArray& name) {
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  return ::linkat(AT_FDCWD, self.constData(), folderFd, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Gives the nameless file fd a name of the writer's own; 0 or the system's reason.
+int NameTemporary(int fd, int folderFd, const QByteArray& prefix, QByteArray& name) {
+  for (int tries = 0; tries < 100; ++tries) {
+    name = TemporaryName(prefix);
+    const int error = NameFile(fd, folderFd, name);
+    if (error != EEXIST) {
+      if (error != 0) name.clear();
+      return error;
+    }
+  }
+  name.clear();
+  return EEXIST;
+}
+
+// The names of the extended attributes of fd; false when they cannot be listed.
+bool AttributeNames(int fd, std::vector<QByteArray>& names) {
+  names.clear();
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    if (size == 0) return true;
+    QByteArray list(qsizetype(size), '\0');
+    const ssize_t got = ::flistxattr(fd, list.data(), size_t(list.size()));
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return false;
+    for (const QByteArray& name : list.left(got).split('\0'))
+      if (!name.isEmpty()) names.push_back(name);
+    return true;
+  }
+}
+
+// Gives the new file `to` exactly the extended attributes of `from` (ACLs and security labels
+// are attributes too); false when that is not allowed.
+bool CopyAttributes(int from, int to) {
+  std::vector<QByteArray> kept;
+  std::vector<QByteArray> made;
+  if (!AttributeNames(from, kept) || !AttributeNames(to, made)) return false;
+  for (const QByteArray& name : made)
+    if (std::find(kept.begin(), kept.end(), name) == kept.end() && ::fremovexattr(to, name.constData()) != 0)
+      return false;
+  for (const QByteArray& name : kept) {
+    const ssize_t size = ::fgetxattr(from, name.constData(), nullptr, 0);
+    if (size < 0) return false;
+    QByteArray value(qsizetype(size), '\0');
+    const ssize_t got = ::fgetxattr(from, name.constData(), value.data(), size_t(value.size()));
+    if (got < 0 || ::fsetxattr(to, name.constData(), value.constData(), size_t(got), 0) != 0) return false;
+  }
+  return true;
+}
+
+// An outcome of writing the new text beside the file and renaming it over the file.
+enum class TRenamed { Done, Failed, NotKept };
+
+// The writing of one file: its folder, its name there and, when it exists, the file opened.
+struct TTarget {
+  int FolderFd = -1;
+  QByteArray BaseName;
+  QByteArray Prefix;
+  int OldFd = -1;  // -1: there is no file yet
+  struct stat Old {};
+  bool MustBeNew = false;
+};
+
+// Gives the new file fd what the old file is beside its bytes: owner, attributes, mode. NotKept
+// when the new file may not take them.
+TRenamed TakeWhatTheFileIs(const TTarget& target, int fd, int& error) {
+  struct stat made {};
+  if (::fstat(fd, &made) != 0) return (error = errno), TRenamed::Failed;
+  // The owner first: a change of owner would clear the set-id bits of the mode.
+  if ((made.st_uid != target.Old.st_uid || made.st_gid != target.Old.st_gid) &&
+      ::fchown(fd, target.Old.st_uid, target.Old.st_gid) != 0)
+    return (error = errno), TRenamed::NotKept;
+  if (!CopyAttributes(target.OldFd, fd)) return (error = errno), TRenamed::NotKept;
+  if (::fchmod(fd, target.Old.st_mode & 07777) != 0) return (error = errno), TRenamed::Failed;
+  return TRenamed::Done;
+}
+
+// Puts the new file `temporary` under the file's name; 0 or the system's reason.
+int PutUnderName(const TTarget& target, const QByteArray& temporary) {
+  const int folder = target.FolderFd;
+  if (!target.MustBeNew)
+    return ::renameat(folder, temporary.constData(), folder, target.BaseName.constData()) == 0 ? 0 : errno;
+  if (::renameat2(folder, temporary.constData(), folder, target.BaseName.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // Where the file system cannot rename without replacing, a second name is made instead.
+  if (::linkat(folder, temporary.constData(), folder, target.BaseName.constData(), 0) != 0) return errno;
+  ::unlinkat(folder, temporary.constData(), 0);
+  return 0;
+}
+
+// The new text as a new file of the folder that takes the old file's owner, attributes and mode,
+// synced, then renamed over the old file, and the folder synced: the name holds either the old
+// bytes or the new ones, also after a crash, a full disk or a size limit. NotKept when the file
+// cannot stay what it was that way: another name shares it (a hard link would keep the old text),
+// its owner or attributes cannot be given to a new file, the folder takes no new file, or the
+// name cannot be replaced (a mount point); nothing has changed then.
+TRenamed WriteBesideAndRename(const TTarget& target, const QByteArray& bytes, int& error) {
+  const bool exists = target.OldFd >= 0;
+  if (exists && target.Old.st_nlink > 1) return TRenamed::NotKept;
+  QByteArray temporary;
+  // Nameless where the file system allows it, so that a crash while writing leaves nothing; it
+  // gets its name through /proc, which a chroot may lack.
+  int fd =
+      ::access("/proc/self/fd", X_OK) == 0 ? ::openat(target.FolderFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666) : -1;
+  const bool nameless = fd >= 0;
+  if (!nameless) fd = NewNamedFile(target.FolderFd, target.Prefix, temporary);
+  if (fd < 0) return (error = errno), TRenamed::NotKept;
+  // Held until the rename: a later write of the same file leaves a file in the making alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Anything that fails leaves the old file as it was and takes the new one away.
+  const auto drop = [&](TRenamed outcome, int reason) {
+    error = reason;
+    if (fd >= 0) ::close(fd);
+    if (!temporary.isEmpty()) ::unlinkat(target.FolderFd, temporary.constData(), 0);
+    return outcome;
+  };
+  if (exists)
+    if (const TRenamed taken = TakeWhatTheFileIs(target, fd, error); taken != TRenamed::Done) return drop(taken, error);
+  if (const int written = WriteAll(fd, bytes); written != 0) return drop(TRenamed::Failed, written);
+  if (::fsync(fd) != 0) return drop(TRenamed::Failed, errno);
+  // A nameless file asked to be new gets the name itself, with all its bytes, and only if no
+  // file has it.
+  if (nameless) {
+    const int named = target.MustBeNew ? NameFile(fd, target.FolderFd, target.BaseName)
+                                       : NameTemporary(fd, target.FolderFd, target.Prefix, temporary);
+    if (named != 0) return drop(TRenamed::Failed, named);
+  }
+  // Closed (and its close checked) before the rename; the copy keeps the lock.
+  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int closed = ::close(fd);
+  fd = lockFd;
+  if (closed != 0) return drop(TRenamed::Failed, errno);
+  if (!temporary.isEmpty()) {
+    if (const int reason = PutUnderName(target, temporary); reason != 0) {
+      // A mount point, another file system or a folder that lets no one replace this name: the
+      // file itself can still be written.
+      const bool keepable = exists && (reason == EBUSY || reason == EXDEV || reason == EPERM || reason == EACCES);
+      return drop(keepable ? TRenamed::NotKept : TRenamed::Failed, reason);
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  // The new name lasts through a power cut once the folder is synced; a file system that cannot
+  // sync a folder says EINVAL, and the name is in place all the same.
+  if (::fsync(target.FolderFd) != 0 && errno != EINVAL && errno != EBADF) return (error = errno), TRenamed::Failed;
+  return TRenamed::Done;
+}
+
+// The new text over the old bytes, for a file that a rename would change. The space is settled
+// before the first byte: the blocks are reserved, so that a full disk cannot stop the write
+// part-way. The file is open for reading too: where the file system reserves no blocks, the system
+// reads and writes each one instead.
+int RewriteInPlace(int fd, const struct stat& old, const QByteArray& bytes) {
+  if (bytes.size() > old.st_size) {
+    int error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) == 0 ? 0 : errno;
+    if (error == EOPNOTSUPP) error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+    // A reservation that failed half-way is cut off again.
+    if (error != 0) return ::ftruncate(fd, old.st_size) == 0 ? error : errno;
+  }
+  if (const int error = WriteAll(fd, bytes); error != 0) return error;
+  if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0) return errno;
+  return 0;
+}
+
+// A text longer than the process may write is refused before the first byte, so that a size limit
+// neither cuts a file nor ends the process in the middle of a write.
+bool BeyondSizeLimit(const QByteArray& bytes) {
+  rlimit limit{};
+  return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+         rlim_t(bytes.size()) > limit.rlim_cur;
+}
+
+TFolderFileWrite WriteFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
+  TFolderFileWrite result;
+  const QByteArray path = QFile::encodeName(fileName);
+  TTarget target;
+  target.MustBeNew = mustBeNew;
+  struct stat named {};
+  if (::lstat(path.constData(), &named) == 0) {
+    if (const String obstacle = ObstacleOf(path, named.st_mode); !obstacle.isEmpty()) {
+      result.Reason = obstacle;
+      return result;
+    }
+    if (mustBeNew) {
+      result.Reason = SystemErrorReason(EEXIST);
+      return result;
+    }
+    // Opened to learn that the file may be written at all (a read-only file stops here with the
+    // system's reason) and for a write in place. O_NOFOLLOW and O_NONBLOCK close the gap after the
+    // look above: a link put there meanwhile fails the open, and a FIFO cannot block it.
+    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    target.OldFd = ::open(path.constData(), O_RDWR | flags);
+    if (target.OldFd < 0 && errno == EACCES) target.OldFd = ::open(path.constData(), O_WRONLY | flags);
+    if (target.OldFd < 0 && errno != ENOENT) {
+      const int error = errno;
+      const String late = FolderFileObstacle(fileName);
+      result.Reason = late.isEmpty() ? SystemErrorReason(error) : late;
+      return result;
+    }
+    if (target.OldFd >= 0 && (::fstat(target.OldFd, &target.Old) != 0 || !S_ISREG(target.Old.st_mode))) {
+      ::close(target.OldFd);
+      result.Reason = String::fromUtf8(SReasonNotRegular).arg(FileKindText(target.Old.st_mode));
+      return result;
+    }
+  } else if (errno != ENOENT) {
+    result.Reason = SystemErrorReason(errno);
+    return result;
+  }
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+  target.BaseName = path.mid(slash + 1);
+  target.Prefix = TemporaryPrefix(target.BaseName);
+  target.FolderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (target.FolderFd < 0) target.FolderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int error = target.FolderFd < 0 ? errno : 0;
+  if (error == 0) RemoveLeftovers(target.FolderFd, target.Prefix);
+  if (error == 0 && BeyondSizeLimit(bytes)) error = EFBIG;
+  result.Created = target.OldFd >= 0;
+  if (error == 0) {
+    switch (WriteBesideAndRename(target, bytes, error)) {
+      case TRenamed::Done:
+        result.Created = true;
+        break;
+      case TRenamed::Failed:
+        result.Created = error != EEXIST;
+        break;
+      case TRenamed::NotKept:
+        // Without a file of that name the folder simply takes no new file.
+        if (target.OldFd >= 0) error = RewriteInPlace(target.OldFd, target.Old, bytes);
+        break;
+    }
+  }
+  if (target.OldFd >= 0 && ::close(target.OldFd) != 0 && error == 0) error = errno;
+  if (target.FolderFd >= 0) ::close(target.FolderFd);
+  if (error != 0) result.Reason = SystemErrorReason(error);
+  return result;
 }
 
 }  // namespace
@@ -46,173 +373,12 @@ String FolderFileObstacle(const String& fileName) {
   return ObstacleOf(path, info.st_mode);
 }
 
-namespace {
-
-// Opens fileName for writing (flags beside the common ones) only as a regular file of that
-// name; -1 with the reason in result otherwise. result.Created tells that it was opened.
-int OpenFolderFile(const String& fileName, int flags, TFolderFileWrite& result) {
-  const String obstacle = FolderFileObstacle(fileName);
-  if (!obstacle.isEmpty()) {
-    result.Reason = obstacle;
-    return -1;
-  }
-  const QByteArray path = QFile::encodeName(fileName);
-  // O_NOFOLLOW and O_NONBLOCK close the gap after the check above: a link put there meanwhile
-  // fails the open, and a FIFO cannot block it.
-  const int fd =
-      ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0666);
-  if (fd < 0) {
-    const int error = errno;
-    // A link that appeared after the check is named as such, not as "too many levels of links".
-    const String late = FolderFileObstacle(fileName);
-    result.Reason = late.isEmpty() ? SystemErrorReason(error) : late;
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    result.Reason = String::fromUtf8(SReasonNotRegular).arg(FileKindText(info.st_mode));
-    return -1;
-  }
-  result.Created = true;
-  return fd;
-}
-
-}  // namespace
-
 TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
-  TFolderFileWrite result;
-  const int fd = OpenFolderFile(fileName, mustBeNew ? O_EXCL : O_TRUNC, result);
-  if (fd < 0) return result;
-  int error = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(QFile::encodeName(fileName).constData());
-    result.Reason = SystemErrorReason(error);
-  }
-  return result;
+  return WriteFile(fileName, bytes, mustBeNew);
 }
-
-namespace {
-
-// An outcome of writing the new text beside the file and renaming it over the file.
-enum class TRenamed { Done, Failed, NotKept };
-
-// A new file of the folder for the new text: nameless where the file system allows it (a process
-// that dies while writing leaves nothing behind), else under a hidden name made exclusively.
-// Neither way ever opens what stands under a name. -1 when the folder takes no new file.
-int NewFileBeside(const QByteArray& folder, const QByteArray& baseName, QByteArray& temporary) {
-  // The nameless file gets its name through /proc, which a chroot may lack.
-  if (::access("/proc/self/fd", X_OK) == 0) {
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-  }
-  temporary = folder + "/." + baseName + ".XXXXXX";
-  return ::mkostemp(temporary.data(), O_CLOEXEC);
-}
-
-// Gives the nameless file fd a hidden name beside the file, made exclusively.
-int NameFile(int fd, const QByteArray& folder, const QByteArray& baseName, QByteArray& temporary) {
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  for (int n = 0;; ++n) {
-    temporary = folder + "/." + baseName + "." + QByteArray::number(::getpid()) + "-" + QByteArray::number(n);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != EEXIST) {
-      const int error = errno;
-      temporary.clear();
-      return error;
-    }
-  }
-}
-
-// The new text as a new file of the folder that takes the old file's owner and mode, synced,
-// then renamed over the old file, and the folder synced: the name holds either the old bytes or
-// the new ones, also after a crash, a full disk or a size limit. NotKept when the file cannot
-// stay what it was that way: another name shares it (a hard link would keep the old text), its
-// owner cannot be given to a new file, or the folder takes no new file; nothing has changed then.
-TRenamed WriteBesideAndRename(const QByteArray& path, const struct stat& old, const QByteArray& bytes, int& error) {
-  const qsizetype slash = path.lastIndexOf('/');
-  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-  const QByteArray baseName = path.mid(slash + 1);
-  if (old.st_nlink > 1) return TRenamed::NotKept;
-  QByteArray temporary;
-  const int fd = NewFileBeside(folder, baseName, temporary);
-  if (fd < 0) return TRenamed::NotKept;
-  // Anything that fails leaves the old file as it was and takes the new one away.
-  const auto drop = [&](TRenamed outcome, int reason) {
-    error = reason;
-    ::close(fd);
-    if (!temporary.isEmpty()) ::unlink(temporary.constData());
-    return outcome;
-  };
-  struct stat made {};
-  if (::fstat(fd, &made) != 0) return drop(TRenamed::Failed, errno);
-  // The owner first: a change of owner would clear the set-id bits of the mode.
-  if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-    return drop(TRenamed::NotKept, 0);
-  if (::fchmod(fd, old.st_mode & 07777) != 0) return drop(TRenamed::Failed, errno);
-  if (const int written = WriteAll(fd, bytes); written != 0) return drop(TRenamed::Failed, written);
-  if (::fsync(fd) != 0) return drop(TRenamed::Failed, errno);
-  if (temporary.isEmpty())
-    if (const int named = NameFile(fd, folder, baseName, temporary); named != 0) return drop(TRenamed::Failed, named);
-  if (::close(fd) != 0 || ::rename(temporary.constData(), path.constData()) != 0) {
-    error = errno;
-    ::unlink(temporary.constData());
-    return TRenamed::Failed;
-  }
-  // The new name is in place; syncing the folder only makes it last through a power cut, and a
-  // folder that cannot be synced (some file systems refuse it) does not undo the write.
-  const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return TRenamed::Done;
-}
-
-// The new text over the old bytes, for a file that a rename would change. The space and the size
-// limit are settled before the first byte: the blocks are reserved, and a text longer than the
-// process may write is refused, so that a full disk or a limit cannot stop the write part-way.
-int RewriteInPlace(int fd, const struct stat& old, const QByteArray& bytes) {
-  rlimit limit {};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      rlim_t(bytes.size()) > limit.rlim_cur)
-    return EFBIG;
-  if (bytes.size() > old.st_size) {
-    int error = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) == 0 ? 0 : errno;
-    // Where the file system reserves no blocks, the system writes them out instead; a reservation
-    // that failed half-way is cut off again.
-    if (error == EOPNOTSUPP) error = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-    if (error != 0) {
-      if (::ftruncate(fd, old.st_size) != 0) return errno;
-      return error;
-    }
-  }
-  if (const int error = WriteAll(fd, bytes); error != 0) return error;
-  if (::ftruncate(fd, off_t(bytes.size())) != 0 || ::fsync(fd) != 0) return errno;
-  return 0;
-}
-
-}  // namespace
 
 TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes) {
-  TFolderFileWrite result;
-  // Opened for writing, not to write through it but to learn whether the file may be written at
-  // all (a read-only file stops here with the system's reason) and what it is.
-  const int fd = OpenFolderFile(fileName, 0, result);
-  if (fd < 0) return result;
-  struct stat old {};
-  int error = ::fstat(fd, &old) == 0 ? 0 : errno;
-  if (error == 0) {
-    switch (WriteBesideAndRename(QFile::encodeName(fileName), old, bytes, error)) {
-      case TRenamed::Done:
-      case TRenamed::Failed: break;
-      case TRenamed::NotKept: error = RewriteInPlace(fd, old, bytes); break;
-    }
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) result.Reason = SystemErrorReason(error);
-  return result;
+  return WriteFile(fileName, bytes, false);
 }
 
 bool RemoveFolderFile(const String& fileName) {

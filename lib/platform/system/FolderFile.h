@@ -1,15 +1,17 @@
-// The program's files in its folder ("Config.txt", "Connect.udl", "Temp.txt"): written only as
-// regular files under their own names. A symbolic link under such a name is never followed, so a link
-// planted in the folder cannot make the program write a file anywhere else, and anything else
-// that is no regular file (a folder, a FIFO) is named instead of being written into.
+// The one writer of whole files: settings, lists, exports, the program's files in its folder
+// ("Config.txt", "Connect.udl", "Temp.txt"). A file is written only as a regular file under its own
+// name: a symbolic link under the name is never followed, so a link planted in the folder cannot
+// make the program write a file anywhere else, and anything else that is no regular file (a
+// folder, a FIFO, a device) is named at once instead of being opened or waited on.
 #pragma once
 
 #include "system/String.h"
 
 #include <QByteArray>
 
-/// The outcome of WriteFolderFile: Reason is empty when the file was written; Created says
-/// whether the file was opened at all (a failed write after that removed it again).
+/// The outcome of a write: Reason is empty when the file holds the new bytes; Created says
+/// whether the writer got as far as a file to write into (the file of that name, or a new one
+/// beside it). When Reason is set the file keeps its old bytes (or stays absent).
 struct TFolderFileWrite {
   bool Created = false;
   String Reason;
@@ -20,18 +22,22 @@ struct TFolderFileWrite {
 /// The name itself is examined, never what a link points at.
 String FolderFileObstacle(const String& fileName);
 
-/// Writes bytes as the whole of fileName. A symbolic link or special file under the name is
-/// left untouched and named as the reason; `mustBeNew` also refuses an existing regular file
-/// (the system's reason, "File exists"). A write that fails leaves no file of that name behind.
+/// Writes bytes as the whole of fileName (see RewriteFolderFile); `mustBeNew` refuses an existing
+/// file (the system's reason, "File exists"), and a file of that name appears only with all the
+/// bytes in it.
 TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew);
 
 /// Rewrites fileName (a regular file, or none: then it is created) with bytes as its whole
-/// contents, under the same rule as WriteFolderFile, all or nothing: the file holds either its old
-/// bytes or the new ones, also when the disk fills, a size limit stops the write or the program
-/// ends half-way. It keeps its owner, mode and hard links: a file with other hard links, or one
-/// whose owner a new file cannot get, is written in place after its space is reserved, where only
-/// a crash during the write can still mix the texts. A file that cannot be written (read-only)
-/// keeps its bytes, and the system's reason is returned.
+/// contents, all or nothing: the name holds either its old bytes or the new ones, also when the
+/// disk fills, a size limit stops the write or the process ends half-way; every write, sync, close
+/// and rename is checked, and a failure returns the system's reason. The file keeps its owner,
+/// mode, extended attributes and hard links: the new text goes into a new file beside it that
+/// takes all of these and is renamed over it; where a new file cannot take them (another name
+/// shares the file, a foreign owner, attributes that cannot be copied) or a rename cannot replace
+/// the name (a mount point, another file system), the file is written in place after its space is
+/// reserved, where only a crash during the write can still mix the texts. A file that cannot be
+/// written (read-only) keeps its bytes. The new file beside carries a name of the writer's own
+/// that a crash may leave behind; the next write of the same file removes it.
 TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes);
 
 /// Removes fileName when it is a regular file or a symbolic link (the link itself, never its

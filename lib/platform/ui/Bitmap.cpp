@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -163,9 +164,19 @@ void TBitmap::LoadFromStream(TStream* stream) {
 void TBitmap::LoadFromResourceName(const String& name) {
   for (const QString& folder : ResourceFolders()) {
     for (const char* ext : {".bmp", ".png", ".BMP", ""}) {
-      QFile f(folder + name + ext);
-      if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        LoadFromBytes(f.readAll());
+      const String path = folder + name + ext;
+      // Compiled-in pictures through Qt; a folder of the user's only through the reader that
+      // never waits on a FIFO standing under a picture's name.
+      if (folder.startsWith(QLatin1Char(':'))) {
+        QFile f(path);
+        if (f.exists() && f.open(QIODevice::ReadOnly)) {
+          LoadFromBytes(f.readAll());
+          return;
+        }
+        continue;
+      }
+      if (const TRegularFileRead file = ReadRegularFile(path); file.Read()) {
+        LoadFromBytes(file.Bytes);
         return;
       }
     }
@@ -174,7 +185,14 @@ void TBitmap::LoadFromResourceName(const String& name) {
 }
 
 void TBitmap::SaveToFile(const String& fileName) const {
-  if (!Image().save(fileName)) throw EFCreateError(String::fromUtf8(SPictureCreateError).arg(fileName));
+  // Encoded whole first, in the format the name's extension says, then written by the one writer.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+  if (format.isEmpty() || !Image().save(&buffer, format.constData()))
+    throw EFCreateError(String::fromUtf8(SPictureCreateError).arg(fileName));
+  WriteWholeFile(fileName, bytes);
 }
 
 void TBitmap::SaveToStream(TStream* stream) const {
