@@ -7,11 +7,10 @@
 #include "grid/datagrid/VAZideRu.h"
 #include "grid/memtable/MemTableEh.h"
 #include "system/DateTime.h"
+#include "system/FolderFile.h"
 #include "ui/Forms.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -124,10 +123,7 @@ int main(int argc, char** argv) {
     const bool keysReachGrid = form->Active() && (panel->Focused() || (editor && editor->Focused()));
     state += QStringLiteral("Keys=%1\n").arg(keysReachGrid ? QStringLiteral("grid") : QStringLiteral("elsewhere"));
     if (state == written) return;
-    QSaveFile file(stateFile);
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(state.toUtf8());
-    if (file.commit()) written = state;
+    if (RewriteFolderFile(stateFile, state.toUtf8()).Reason.isEmpty()) written = state;
   };
   // The state is looked at every 30 ms, and once more when the window closes.
   QTimer timer;
