@@ -4,7 +4,8 @@
 // buttons, check boxes and speed buttons take the second press as a second click; the radio
 // button and a speed button held down in its group report the double click (the radio button's
 // second press checks it again: a second click). A control whose
-// double click began with a press on another control gets the second press as a plain one.
+// double click began with a press on another control gets the second press as a plain one, and
+// a press that follows that one soon makes its double click.
 #include "DoubleClickTestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/Buttons.h"
@@ -185,6 +186,31 @@ TEST_F(PlatformClickCount, ADoubleClickBegunElsewhereIsAPress) {
     });
     EXPECT_EQ(counts.DblClicks, 0);
     EXPECT_EQ(counts.Clicks, 1);
+    EXPECT_EQ(otherDblClicks, 0);
+  }
+}
+
+// Qt pairs a press elsewhere (the entry of a list that the press closes) with the first of two
+// presses on a control, and takes the second for the first of a new pair. The control's two
+// presses are still its double click: the first a plain press, the second its double click.
+TEST_F(PlatformClickCount, ADoubleClickRightAfterAPressElsewhereIsOneClickThenOneDoubleClick) {
+  for (const TDblClickCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TControl* control = Show(c);
+    int otherDblClicks = 0;
+    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
+    const TCounts counts = CountWhile(control, [&] {
+      SendClicksAt(ScreenPointOf(Other), 1);
+      for (QEvent::Type press : {QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}) {
+        QPoint local;
+        QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
+        ASSERT_NE(under, nullptr);
+        SendLeftMouse(under, press, local);
+        SendLeftMouse(under, QEvent::MouseButtonRelease, local);
+      }
+    });
+    EXPECT_EQ(counts.DblClicks, c.DblClicks);
+    EXPECT_EQ(counts.Clicks, c.Clicks);
     EXPECT_EQ(otherDblClicks, 0);
   }
 }
