@@ -809,7 +809,7 @@ void TCustomVAZideRu::MoveCol(int dataCol, int direction, bool select) {
     if (dataCol < 0 || dataCol >= count) return;
   }
   // Contra columns stay pinned to the far edge: a step never lands on them.
-  if (FContraColCountSetting > 0 && dataCol >= count - FContraColCountSetting && direction != 0) return;
+  if (direction != 0 && IsContraDataColumn(dataCol)) return;
   if (dataCol != GetSelectedIndex()) {
     const int before = GetSelectedIndex();
     ColExit();
