@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -125,6 +126,25 @@ struct ClickCountFixture : UiFixture {
     EXPECT_TRUE(SpinUntil([&] { return window->Widget()->isVisible() && Other->Widget()->isVisible(); }));
     return control;
   }
+  /// What the control reports for a click on the other panel and then `presses` on the control,
+  /// each with its release, as Qt delivers them there; the other panel reports no double click.
+  TCounts CountAfterAPressElsewhere(TControl* control, std::initializer_list<QEvent::Type> presses) {
+    int otherDblClicks = 0;
+    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
+    const TCounts counts = CountWhile(control, [&] {
+      SendClicksAt(ScreenPointOf(Other), 1);
+      for (QEvent::Type press : presses) {
+        QPoint local;
+        QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
+        ASSERT_NE(under, nullptr);
+        SendLeftMouse(under, press, local);
+        SendLeftMouse(under, QEvent::MouseButtonRelease, local);
+      }
+    });
+    Other->SetOnDblClick(nullptr);
+    EXPECT_EQ(otherDblClicks, 0);
+    return counts;
+  }
   std::unique_ptr<TForm> Form;
   TPanel* Other = nullptr;
 };
@@ -174,19 +194,9 @@ TEST_F(PlatformClickCount, ADoubleClickBegunElsewhereIsAPress) {
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     TControl* control = Show(c);
-    int otherDblClicks = 0;
-    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
-    const TCounts counts = CountWhile(control, [&] {
-      SendClicksAt(ScreenPointOf(Other), 1);
-      QPoint local;
-      QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
-      ASSERT_NE(under, nullptr);
-      SendLeftMouse(under, QEvent::MouseButtonDblClick, local);
-      SendLeftMouse(under, QEvent::MouseButtonRelease, local);
-    });
+    const TCounts counts = CountAfterAPressElsewhere(control, {QEvent::MouseButtonDblClick});
     EXPECT_EQ(counts.DblClicks, 0);
     EXPECT_EQ(counts.Clicks, 1);
-    EXPECT_EQ(otherDblClicks, 0);
   }
 }
 
@@ -197,21 +207,10 @@ TEST_F(PlatformClickCount, ADoubleClickRightAfterAPressElsewhereIsOneClickThenOn
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     TControl* control = Show(c);
-    int otherDblClicks = 0;
-    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
-    const TCounts counts = CountWhile(control, [&] {
-      SendClicksAt(ScreenPointOf(Other), 1);
-      for (QEvent::Type press : {QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}) {
-        QPoint local;
-        QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
-        ASSERT_NE(under, nullptr);
-        SendLeftMouse(under, press, local);
-        SendLeftMouse(under, QEvent::MouseButtonRelease, local);
-      }
-    });
+    const TCounts counts =
+        CountAfterAPressElsewhere(control, {QEvent::MouseButtonDblClick, QEvent::MouseButtonPress});
     EXPECT_EQ(counts.DblClicks, c.DblClicks);
     EXPECT_EQ(counts.Clicks, c.Clicks);
-    EXPECT_EQ(otherDblClicks, 0);
   }
 }
 
