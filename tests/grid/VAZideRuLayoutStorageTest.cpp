@@ -1,6 +1,7 @@
 // Grid layout storage: round trips through INI files (order, widths, sort markers, visibility,
 // row height), partial restores, two columns of one field, the per-user store's section and
 // folder, the storage interceptors, and widths fitted to known texts.
+#include "DoubleClickTestSupport.h"
 #include "TreeTestTable.h"
 #include "VAZideRuTestSupport.h"
 #include "classes/IniFile.h"
@@ -416,6 +417,32 @@ TEST_F(LayoutFixture, DoubleClickOnATitleEdgeFitsTheColumnOnlyWithTheOption) {
     Grid->Perform(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(name->GetWidth(), option ? fitted : 150) << option;
     EXPECT_EQ(dblClicks, option ? 0 : 1) << option;
+  }
+  Grid->SetOnDblClick(nullptr);
+}
+
+// A row's edge has no column to fit: a double click there is the grid's double click, with the
+// option or without it. The double click comes as the desktop delivers it.
+TEST_F(LayoutFixture, DoubleClickOnARowEdgeFitsNoColumn) {
+  Grid->SetRowSizingAllowed(true);
+  for (const char* field : {"Id", "Name", "Price"}) Col(field, 150);
+  Attach(MakeGridTable(5));
+  QApplication::processEvents();
+  int dblClicks = 0;
+  Grid->SetOnDblClick([&](TObject*) { ++dblClicks; });
+  for (bool option : {false, true}) {
+    SCOPED_TRACE(option ? "dghDblClickOptimizeColWidth" : "without dghDblClickOptimizeColWidth");
+    dblClicks = 0;
+    if (option) Grid->SetOptionsEh(Grid->GetOptionsEh() + TVAZideRuOptions{dghDblClickOptimizeColWidth});
+    // The bottom edge of the third data row, in the indicator column.
+    const TRect row = Grid->CellRect(0, Grid->GetTopDataOffset() + 2);
+    const TPoint edge((row.Left + row.Right) / 2, row.Bottom);
+    ASSERT_TRUE(Grid->Sizing(edge.X, edge.Y)) << "a row edge";
+    const TPoint screen = Grid->ClientToScreen(edge);
+    SendClicksAt(QPoint(screen.X, screen.Y), 2);
+    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Grid->GetColumns()->GetColumn(i)->GetWidth(), 150) << i;
+    EXPECT_EQ(dblClicks, 1);
   }
   Grid->SetOnDblClick(nullptr);
 }

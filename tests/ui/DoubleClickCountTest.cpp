@@ -4,7 +4,8 @@
 // buttons, check boxes and speed buttons take the second press as a second click; the radio
 // button and a speed button held down in its group report the double click (the radio button's
 // second press checks it again: a second click). A control whose
-// double click began with a press on another control gets the second press as a plain one.
+// double click began with a press on another control gets the second press as a plain one, and
+// a press that follows that one soon makes its double click.
 #include "DoubleClickTestSupport.h"
 #include "UiTestSupport.h"
 #include "ui/Buttons.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -124,6 +126,25 @@ struct ClickCountFixture : UiFixture {
     EXPECT_TRUE(SpinUntil([&] { return window->Widget()->isVisible() && Other->Widget()->isVisible(); }));
     return control;
   }
+  /// What the control reports for a click on the other panel and then `presses` on the control,
+  /// each with its release, as Qt delivers them there; the other panel reports no double click.
+  TCounts CountAfterAPressElsewhere(TControl* control, std::initializer_list<QEvent::Type> presses) {
+    int otherDblClicks = 0;
+    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
+    const TCounts counts = CountWhile(control, [&] {
+      SendClicksAt(ScreenPointOf(Other), 1);
+      for (QEvent::Type press : presses) {
+        QPoint local;
+        QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
+        ASSERT_NE(under, nullptr);
+        SendLeftMouse(under, press, local);
+        SendLeftMouse(under, QEvent::MouseButtonRelease, local);
+      }
+    });
+    Other->SetOnDblClick(nullptr);
+    EXPECT_EQ(otherDblClicks, 0);
+    return counts;
+  }
   std::unique_ptr<TForm> Form;
   TPanel* Other = nullptr;
 };
@@ -173,19 +194,23 @@ TEST_F(PlatformClickCount, ADoubleClickBegunElsewhereIsAPress) {
   for (const TDblClickCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     TControl* control = Show(c);
-    int otherDblClicks = 0;
-    Other->SetOnDblClick([&](TObject*) { ++otherDblClicks; });
-    const TCounts counts = CountWhile(control, [&] {
-      SendClicksAt(ScreenPointOf(Other), 1);
-      QPoint local;
-      QWidget* under = WidgetUnderMouse(ScreenPointOf(control), local);
-      ASSERT_NE(under, nullptr);
-      SendLeftMouse(under, QEvent::MouseButtonDblClick, local);
-      SendLeftMouse(under, QEvent::MouseButtonRelease, local);
-    });
+    const TCounts counts = CountAfterAPressElsewhere(control, {QEvent::MouseButtonDblClick});
     EXPECT_EQ(counts.DblClicks, 0);
     EXPECT_EQ(counts.Clicks, 1);
-    EXPECT_EQ(otherDblClicks, 0);
+  }
+}
+
+// Qt pairs a press elsewhere (the entry of a list that the press closes) with the first of two
+// presses on a control, and takes the second for the first of a new pair. The control's two
+// presses are still its double click: the first a plain press, the second its double click.
+TEST_F(PlatformClickCount, ADoubleClickRightAfterAPressElsewhereIsOneClickThenOneDoubleClick) {
+  for (const TDblClickCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    TControl* control = Show(c);
+    const TCounts counts =
+        CountAfterAPressElsewhere(control, {QEvent::MouseButtonDblClick, QEvent::MouseButtonPress});
+    EXPECT_EQ(counts.DblClicks, c.DblClicks);
+    EXPECT_EQ(counts.Clicks, c.Clicks);
   }
 }
 

@@ -263,8 +263,6 @@ public:
   virtual void UpdateContents();
   /// After each move or resize: sets the formatting rectangle inside the cell.
   void BoundsChanged() override;
-  /// Time stamp (ms) of the last left click, given by the grid on button down.
-  void SetClickTime(DWORD value) { FClickTime = value; }
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(Char& key) override;
   void KeyUp(WORD& key, TShiftState shift) override;
@@ -289,7 +287,6 @@ private:
   bool CaretAtRightSide() const;
   bool CaretAtLeftSide() const;
   TCustomGridEh* FGrid = nullptr;
-  DWORD FClickTime = 0;
 };
 
 // ---- drag feedback windows ----

@@ -111,10 +111,6 @@ void TInplaceEdit::WndProc(TMessage& message) {
     if (form && FGrid && form->GetActiveControl() != FGrid && form->GetActiveControl() != this &&
         !form->SetFocusedControl(FGrid))
       return;
-  } else if (message.Msg == WM_LBUTTONDOWN) {
-    // A second click soon after the one that opened the editor is a double click.
-    if (FClickTime != 0 && GetTickCount() - FClickTime < GetDoubleClickTime()) message.Msg = WM_LBUTTONDBLCLK;
-    FClickTime = 0;
   }
   TCustomMaskEdit::WndProc(message);
 }

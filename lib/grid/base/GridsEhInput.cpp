@@ -5,6 +5,7 @@
 
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
+#include "ui/WidgetHost.h"
 
 #include <algorithm>
 
@@ -419,8 +420,10 @@ void TCustomGridEh::CellMouseClick(const TGridCoord& cell, TMouseButton button, 
 
 void TCustomGridEh::WMLButtonDown(TWMLButtonDown& message) {
   FButtonDownCell = MouseCoord(message.XPos(), message.YPos());
-  if (FInplaceEdit) FInplaceEdit->SetClickTime(GetTickCount());
   TCustomControl::WMLButtonDown(message);
+  // The press may have shown a window of the grid's under the mouse (the cell editor, made by this
+  // press or shown again): the next press lands there and still makes a double click with this one.
+  if (auto* shown = dynamic_cast<TWinControl*>(ControlAtPos(TPoint(message.XPos(), message.YPos()), false, true))) ContinuePressIn(shown);
 }
 
 void TCustomGridEh::WMRButtonDown(TWMRButtonDown& message) {

@@ -2432,6 +2432,9 @@ public:
   // -- columns, rows and fields --
   int RawToDataColumn(int aCol) const;
   int DataToRawColumn(int aCol) const;
+  /// Whether the data column lies in the contra band pinned to the right edge, where the current
+  /// cell never goes.
+  bool IsContraDataColumn(int dataCol) const { return DataToRawColumn(dataCol) >= TCustomGridEh::GetColCount(); }
   int DataRowCount() const { return GetRowCount() - GetTopDataOffset(); }
   void SetRowCount(int value);
   void SetCol(int value);

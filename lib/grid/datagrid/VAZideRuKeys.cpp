@@ -105,9 +105,11 @@ void TCustomVAZideRu::TabStep(bool forward) {
 }
 
 void TCustomVAZideRu::TabToNextColumn(bool forward) {
+  // The tab order ends before the contra columns, which the current cell never takes.
+  auto reachable = [this](TColumnEh* c) { return c && !IsContraDataColumn(c->GetIndex()); };
   TColumnEh* current = GetCurrentColumn();
   TColumnEh* next = current ? FColumns->GetNextTabColumn(current, forward) : nullptr;
-  if (next && next != current) {
+  if (reachable(next) && next != current) {
     SetSelectedIndex(next->GetIndex());
     return;
   }
@@ -117,8 +119,12 @@ void TCustomVAZideRu::TabToNextColumn(bool forward) {
   } else {
     PriorRowStep(false);
     next = FColumns->GetLastTabColumn();
+    for (TColumnEh* before = next; before && !reachable(before); before = next) {
+      next = FColumns->GetNextTabColumn(before, false);
+      if (next == before) next = nullptr;
+    }
   }
-  if (next) SetSelectedIndex(next->GetIndex());
+  if (reachable(next)) SetSelectedIndex(next->GetIndex());
 }
 
 void TCustomVAZideRu::MoveColumnBy(int direction) {
@@ -128,7 +134,7 @@ void TCustomVAZideRu::MoveColumnBy(int direction) {
   int i = current->GetIndex();
   while (true) {
     i += direction > 0 ? 1 : -1;
-    if (i < 0 || i >= FColumns->GetCount()) return;
+    if (i < 0 || i >= FColumns->GetCount() || IsContraDataColumn(i)) return;
     if (FColumns->GetColumn(i)->GetVisible()) break;
   }
   SetSelectedIndex(i);

@@ -20,11 +20,14 @@ void TCustomVAZideRu::KeyMoveCol(int dataCol, int direction, bool select) {
   }
   FDataLink->UpdateRecord();
   int target = std::clamp(dataCol, 0, count - 1);
+  // The walk passes over hidden columns, and over the contra columns, which the current cell
+  // never takes.
+  auto passed = [&](int i) { return !FColumns->GetColumn(i)->GetVisible() || IsContraDataColumn(i); };
   if (direction != 0) {
     const int step = direction > 0 ? 1 : -1;
-    while (target >= 0 && target < count && !FColumns->GetColumn(target)->GetVisible()) target += step;
+    while (target >= 0 && target < count && passed(target)) target += step;
     if (target < 0 || target >= count) return;
-  } else if (!FColumns->GetColumn(target)->GetVisible()) {
+  } else if (passed(target)) {
     return;
   }
   if (target != GetSelectedIndex()) SetSelectedIndex(target);

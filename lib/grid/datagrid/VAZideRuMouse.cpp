@@ -209,8 +209,10 @@ void TCustomVAZideRu::MouseDownDouble(TShiftState shift, int x, int y, const TGr
   int index = 0, pos = 0, ofs = 0;
   CalcSizingState(x, y, state, index, pos, ofs, info);
   const bool overEdge = state != gsNormal || CalcFrozenSizingState(x, y, index, pos, ofs);
+  // A row's edge sizes rows: only a column's edge has a column to fit.
+  const bool overColumnEdge = overEdge && state != gsRowSizing;
   // Fitting a column is what the double click on its edge means: it is no double click on the grid.
-  if (overEdge && FOptionsEh.Contains(dghDblClickOptimizeColWidth)) {
+  if (overColumnEdge && FOptionsEh.Contains(dghDblClickOptimizeColWidth)) {
     const int dataCol = RawToDataColumn(index);
     if (dataCol >= 0 && dataCol < GetColumns()->GetCount()) OptimizeSelectedColsWidth(GetColumns()->GetColumn(dataCol));
     return;
@@ -807,7 +809,7 @@ void TCustomVAZideRu::MoveCol(int dataCol, int direction, bool select) {
     if (dataCol < 0 || dataCol >= count) return;
   }
   // Contra columns stay pinned to the far edge: a step never lands on them.
-  if (FContraColCountSetting > 0 && dataCol >= count - FContraColCountSetting && direction != 0) return;
+  if (direction != 0 && IsContraDataColumn(dataCol)) return;
   if (dataCol != GetSelectedIndex()) {
     const int before = GetSelectedIndex();
     ColExit();

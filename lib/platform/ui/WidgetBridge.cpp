@@ -19,9 +19,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -169,31 +171,47 @@ struct TLastPress {
   const TControl* Target = nullptr;
   Qt::MouseButton Button = Qt::NoButton;
   quint64 Time = 0;
+  QPointF Global;
+  // Qt's double-click press, taken as a plain one: Qt takes the press after it for the first of a
+  // pair, which it is not.
+  bool Unpaired = false;
 };
 TLastPress g_lastPress;
+// The press whose message runs now: a window that it shows under the mouse may take its pair on
+// (ContinuePressIn).
+const QMouseEvent* g_pressing = nullptr;
 
 void NotePress(QMouseEvent* e, QWidget* window, const TControl* target) {
-  g_lastPress = TLastPress{window, target, e->button(), e->timestamp()};
+  g_lastPress = TLastPress{window, target, e->button(), e->timestamp(), e->globalPosition(),
+                           e->type() == QEvent::MouseButtonDblClick};
 }
 
-// Whether the target got the first press of the double click; the pair is used up either way.
-bool GotFirstPress(QMouseEvent* e, QWidget* window, const TControl* target) {
+// Whether this press is the second of a pair whose first press the target got: Qt's double-click
+// press, or the press after one Qt paired with a press elsewhere, close enough in time and place.
+// The pair is used up either way.
+bool EndsPair(QMouseEvent* e, QWidget* window, const TControl* target) {
   const TLastPress first = std::exchange(g_lastPress, TLastPress());
-  return first.Window && first.Window == window && first.Target == target && first.Button == e->button() &&
-         e->timestamp() - first.Time <= quint64(QApplication::doubleClickInterval());
+  const bool qtPair = e->type() == QEvent::MouseButtonDblClick;
+  if (!qtPair && !first.Unpaired) return false;
+  if (!first.Window || first.Window != window || first.Target != target || first.Button != e->button() ||
+      e->timestamp() - first.Time > quint64(QApplication::doubleClickInterval()))
+    return false;
+  if (qtPair) return true;
+  const QPointF moved = e->globalPosition() - first.Global;
+  const int near = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+  return std::abs(moved.x()) <= near && std::abs(moved.y()) <= near;
 }
 
 // A double click counts as one where the target got its first press too, and its class or style
-// takes double clicks; otherwise the second press is a plain press. A plain press is noted as
-// the first of a pair that may follow.
+// takes double clicks; otherwise the press is a plain press, noted as the first of a pair that
+// may follow.
 bool IsDoubleClick(QMouseEvent* e, QWidget* window, TControl* target, TWinControl* winTarget) {
-  if (e->type() != QEvent::MouseButtonDblClick) {
-    NotePress(e, window, target);
-    return false;
+  if (EndsPair(e, window, target)) {
+    if (winTarget) return winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
+    return target->ControlStyleHas(csDoubleClicks);
   }
-  if (!GotFirstPress(e, window, target)) return false;
-  if (winTarget) return winTarget->CurrentParams().WindowClass.Style & CS_DBLCLKS;
-  return target->ControlStyleHas(csDoubleClicks);
+  NotePress(e, window, target);
+  return false;
 }
 
 // A press on an inactive window asks it first; it may eat the click.
@@ -265,7 +283,12 @@ bool HandleMouse(TWinControl* c, QWidget* w, QMouseEvent* e, const TWidgetBridge
     default: return native(e);
   }
   QPointer<QWidget> guard(w);
-  SendWithNative(target, msg, keys, lp, pctx);
+  {
+    const bool press = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    const QMouseEvent* outer = std::exchange(g_pressing, press ? e : nullptr);
+    auto restore = Finally([outer] { g_pressing = outer; });
+    SendWithNative(target, msg, keys, lp, pctx);
+  }
   if (!ctx.Done && guard && !IsPlainHost(w) && target != c) native(e);
   // Mouse messages never travel on to the parent window, as on the original.
   e->accept();
@@ -607,6 +630,14 @@ void PaintChildrenOverNative(TWinControl* c, QWidget* w, QPaintEvent* e) {
 }
 
 }  // namespace
+
+void ContinuePressIn(TWinControl* window) {
+  QWidget* w = window ? window->WidgetIfAllocated() : nullptr;
+  // Only the plain press now handled, which was noted as the first of a pair.
+  if (!w || !g_pressing || !g_lastPress.Window || g_lastPress.Time != g_pressing->timestamp()) return;
+  g_lastPress.Window = w;
+  g_lastPress.Target = window;
+}
 
 bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessage* out) {
   if (!g_pendingPress.Window) return false;

@@ -45,6 +45,11 @@ void RaiseWindow(QWidget* w);
 /// if any, and the release that follows.
 bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessage* out);
 
+/// The left press now handled showed `window` under the mouse (a grid's cell editor, made or
+/// moved there by the press): the next press, on that window, makes a double click with it as
+/// it would on the window pressed.
+void ContinuePressIn(TWinControl* window);
+
 /// Marks widgets that belong to a window control, so that events of inner widgets (a
 /// combo box's line edit) can be traced back to it.
 constexpr const char* kControlProperty = "station.control";

@@ -9,11 +9,17 @@
 //               drop-down edit's value ("NAME change") and press on the mark panel ("mark").
 //   open-NAME   made by the script: the app drops NAME's list down, waits for it to show, writes
 //               "X Y" (an entry over the grid beneath) into entry-NAME and removes open-NAME.
+//   fresh-KIND  made by the script: the app shows a new form titled "Fresh KIND" holding one grid
+//               of that kind that nothing has pressed yet, and once it shows writes "X Y X2 Y2 MX MY"
+//               into cell-KIND: the grid's current cell, a cell of another row, and the form's own
+//               mark panel.
+//   interval    written at start: the double-click time in milliseconds.
 // Usage: grid-click-table-app OUT_DIR
 #include "../CalendarHitSupport.h"
 #include "../LookupTestSupport.h"
 #include "GuiAppSupport.h"
 #include "grid/base/GridsEh.h"
+#include "grid/datagrid/DBLookupGridsEh.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/services/DBLookupEh.h"
 #include "ui/Buttons.h"
@@ -82,8 +88,10 @@ public:
     return text;
   }
 
-  // Opens the drop-downs the script asks for and, once one shows, tells where its entry is.
+  // Opens the drop-downs the script asks for and, once one shows, tells where its entry is;
+  // shows the fresh grids it asks for likewise.
   void Serve() {
+    ServeFresh();
     for (auto& [name, drop] : FDropDowns) {
       const QString request = g_out + QStringLiteral("/open-") + name;
       if (QFile::exists(request)) {
@@ -101,6 +109,105 @@ public:
   }
 
 private:
+  // A grid of one kind on a form of its own, and where to press it: in a cell given by its offset
+  // from the current cell.
+  struct TFreshGrid {
+    std::function<TCustomGridEh*(TForm*, TDataSource*)> Make;
+    std::function<TPoint(TCustomGridEh*, int dCol, int dRow)> At;
+  };
+
+  static TPoint InCell(TCustomGridEh* grid, int col, int row, int dx = 5) {
+    const TRect r = grid->CellRect(col, row);
+    return Point(r.Left + dx, (r.Top + r.Bottom) / 2);
+  }
+
+  template <class T>
+  static T* FreshPlace(TForm* form) {
+    auto* grid = new T(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 300, 200);
+    return grid;
+  }
+
+  static TVAZideRu* FreshDataGrid(TForm* form, TDataSource* source) {
+    auto* grid = FreshPlace<TVAZideRu>(form);
+    grid->SetDataSource(source);
+    return grid;
+  }
+
+  std::map<QString, TFreshGrid> FreshKinds() {
+    auto cell = [](TCustomGridEh* g, int dCol, int dRow) { return InCell(g, g->GetCol() + dCol, g->GetRow() + dRow); };
+    return {
+        {QStringLiteral("drawgrid"), {[](TForm* f, TDataSource*) { return FreshPlace<TDrawGridEh>(f); }, cell}},
+        {QStringLiteral("drawgrid-editing"),
+         {[](TForm* f, TDataSource*) {
+            auto* grid = FreshPlace<TDrawGridEh>(f);
+            grid->SetOptions(grid->GetOptions() + TGridOptions{goEditing});
+            return grid;
+          },
+          cell}},
+        {QStringLiteral("datagrid"), {[](TForm* f, TDataSource* s) { return FreshDataGrid(f, s); }, cell}},
+        {QStringLiteral("lookupgrid"),
+         {[](TForm* f, TDataSource* s) {
+            auto* grid = FreshPlace<TDBLookupGridEh>(f);
+            grid->SetKeyField(QStringLiteral("Code"));
+            grid->SetListField(QStringLiteral("Text"));
+            grid->SetListSource(s);
+            return grid;
+          },
+          [](TCustomGridEh* g, int, int dRow) { return InCell(g, g->GetCol(), g->GetRow() + dRow); }}},
+        // The sign of a row, which opens the row's detail panel.
+        {QStringLiteral("detailsign"),
+         {[](TForm* f, TDataSource* s) {
+            auto* grid = FreshDataGrid(f, s);
+            grid->GetRowDetailPanel()->SetActive(true);
+            return grid;
+          },
+          [](TCustomGridEh* g, int, int dRow) { return InCell(g, g->GetCol(), g->GetRow() + dRow, 9); }}},
+    };
+  }
+
+  void ServeFresh() {
+    for (const auto& [name, kind] : FreshKinds()) {
+      const QString request = g_out + QStringLiteral("/fresh-") + name;
+      if (!QFile::exists(request)) continue;
+      QFile::remove(request);
+      CloseFresh();
+      FFreshRecords = MakeCities();
+      FFreshForm = new TForm(nullptr);
+      FFreshForm->SetCaption(QStringLiteral("Fresh ") + name);
+      FFreshForm->SetBounds(40, 40, 400, 260);
+      auto* source = new TDataSource(FFreshForm);
+      source->SetDataSet(FFreshRecords.get());
+      FFreshGrid = kind.Make(FFreshForm, source);
+      Watch(FFreshGrid, name);
+      FFreshMark = new TPanel(FFreshForm);
+      FFreshMark->SetParent(FFreshForm);
+      FFreshMark->SetBounds(350, 210, 24, 24);
+      FFreshMark->OnClick = [](TObject*) { Log(QStringLiteral("mark")); };
+      FFreshForm->Show();
+      FFreshName = name;
+      FFreshAt = kind.At;
+    }
+    if (FFreshName.isEmpty()) return;
+    QWidget* window = FFreshForm->WidgetIfAllocated();
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return;
+    const TPoint current = FFreshAt(FFreshGrid, 0, 0), other = FFreshAt(FFreshGrid, 1, 1);
+    WriteTextFile(g_out + QStringLiteral("/cell-") + FFreshName,
+                  ScreenPoint(FFreshGrid, current.X, current.Y) + QLatin1Char(' ') +
+                      ScreenPoint(FFreshGrid, other.X, other.Y) + QLatin1Char(' ') + ScreenPoint(FFreshMark, 12, 12) +
+                      QLatin1Char('\n'));
+    FFreshName.clear();
+  }
+
+  void CloseFresh() {
+    if (!FFreshForm) return;
+    if (auto* data = dynamic_cast<TCustomVAZideRu*>(FFreshGrid)) data->SetDataSource(nullptr);
+    delete FFreshForm;
+    FFreshForm = nullptr;
+    FFreshRecords.reset();
+  }
+
   template <class T>
   T* Place(int left, int top, int width, int height) {
     auto* c = new T(this);
@@ -259,6 +366,12 @@ private:
   std::map<QString, std::function<QString()>> FPoints;
   std::map<QString, TDropDown> FDropDowns;
   QString FOpening;
+  TForm* FFreshForm = nullptr;
+  TCustomGridEh* FFreshGrid = nullptr;
+  TPanel* FFreshMark = nullptr;
+  std::unique_ptr<TMemTableEh> FFreshRecords;
+  QString FFreshName;
+  std::function<TPoint(TCustomGridEh*, int, int)> FFreshAt;
 };
 
 }  // namespace
@@ -274,7 +387,10 @@ int main(int argc, char** argv) {
   auto* form = new TClickForm;
   Application->SetMainForm(form);
   form->Show();
-  QTimer::singleShot(0, [form] { WriteTextFile(g_out + QStringLiteral("/points"), form->Points()); });
+  QTimer::singleShot(0, [form] {
+    WriteTextFile(g_out + QStringLiteral("/interval"), QString::number(QApplication::doubleClickInterval()) + QLatin1Char('\n'));
+    WriteTextFile(g_out + QStringLiteral("/points"), form->Points());
+  });
   QTimer serve;
   QObject::connect(&serve, &QTimer::timeout, [form] { form->Serve(); });
   serve.start(50);

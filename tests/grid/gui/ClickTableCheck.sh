@@ -3,7 +3,11 @@
 # server of its own: scripts/on-xvfb.sh) where the desktop hands the mouse to the widget under it,
 # and checks how many OnClick and OnDblClick each reports. Then double clicks an entry of each
 # drop-down list lying over a grid: the first click picks the entry and closes the list, and the
-# second press, which lands on the grid, is no double click of the grid's.
+# second press, which lands on the grid, is no double click of the grid's. Last, each kind of grid
+# on a form just shown, that nothing pressed before: its current cell double clicked at once; and
+# a cell of another row clicked, which makes it current, then after a pause longer than the
+# double-click time double clicked. The first press on the current cell may open a cell editor
+# over it, where the second press lands: the editor's own clicks are no clicks of the grid's.
 # After each gesture the mark panel is clicked; the app logs it once all input before it is
 # handled, so the check waits for the mark and reads what came before it.
 # Usage: ClickTableCheck.sh APP OUT_DIR
@@ -12,7 +16,7 @@ app=$1
 out=$2
 mkdir -p "$out"
 log=$out/log
-rm -f "$out"/log "$out"/points "$out"/open-* "$out"/entry-* "$out"/*.png
+rm -f "$out"/log "$out"/points "$out"/interval "$out"/open-* "$out"/entry-* "$out"/fresh-* "$out"/cell-* "$out"/*.png
 
 # control             one click  double click  triple click   (OnClick/OnDblClick)
 # Push buttons and check boxes take no double clicks: each press is a click; a radio button takes
@@ -53,6 +57,18 @@ combo              datagrid
 dbcombo            datagrid
 lookuplist         datagrid
 lookupedit         datagrid
+"
+
+# grid on a fresh form   double click   click, pause, double click   (OnClick/OnDblClick)
+# The drawn grid edits with goEditing only; the data grid reports a click where a press moves its
+# current column; the lookup grid edits nothing and reports a click where it picks a row;
+# detailsign is the sign of a row, which opens the row's detail panel.
+fresh="
+drawgrid               1/1            2/1
+drawgrid-editing       1/1            2/1
+datagrid               0/1            1/1
+lookupgrid             1/1            1/1
+detailsign             0/1            0/1
 "
 
 source "$(dirname "$0")/CheckSupport.sh"
@@ -114,10 +130,49 @@ while read -r name grid; do
   if segment | grep -qx "$grid dbl"; then fail "the second press over the $name list was a double click of $grid"; fi
 done <<<"$dropdowns"
 
+# The pause between a click and a double click of their own: longer than the double-click time.
+wait_for '[ -s "$out/interval" ]' || give_up "the app wrote no double-click time"
+pause=$(awk '{ printf "%.2f", $1 / 1000 + 0.5 }' "$out/interval")
+main_mark="$mark_x $mark_y"
+
+# Shows a fresh form with a grid of the kind; sets x y (its current cell), x2 y2 (a cell of
+# another row) and the mark to the form's own.
+fresh_form() {
+  touch "$out/fresh-$1"
+  wait_for "[ -s '$out/cell-$1' ]" || give_up "the fresh form of $1 never showed"
+  read -r x y x2 y2 mark_x mark_y <"$out/cell-$1"
+  rm -f "$out/cell-$1"
+  local id
+  id=$(wait_window "^Fresh $1\$") || give_up "no window for the fresh $1"
+  take_focus "$id" || give_up "the fresh $1 never took the focus"
+}
+
+# OnClick and OnDblClick of the control named since the last mark but one: "CLICKS DBLCLICKS".
+counts() { echo "$(segment | grep -cx "$1 click" || true) $(segment | grep -cx "$1 dbl" || true)"; }
+
+while read -r name dbl click_then_dbl; do
+  [ -n "$name" ] || continue
+  fresh_form "$name"
+  press_at "$x" "$y" 2
+  read -r c d <<<"$(counts "$name")"
+  [ "$c/$d" = "$dbl" ] || fail "$name on a fresh form, double click: OnClick/OnDblClick $c/$d, expected $dbl"
+
+  fresh_form "$name"
+  press_at "$x2" "$y2" 1
+  read -r c1 d1 <<<"$(counts "$name")"
+  sleep "$pause"
+  press_at "$x2" "$y2" 2
+  read -r c d <<<"$(counts "$name")"
+  got="$((c1 + c))/$((d1 + d))"
+  [ "$got" = "$click_then_dbl" ] ||
+    fail "$name on a fresh form, click, pause, double click: OnClick/OnDblClick $got, expected $click_then_dbl"
+done <<<"$fresh"
+read -r mark_x mark_y <<<"$main_mark"
+
 if [ "$failures" -gt 0 ]; then
   echo "the app's log:" >&2
   cat "$log" >&2
   screenshot "$out/failed.png"
   exit 1
 fi
-echo "PASS: every control counts its clicks as the desktop delivers them; a double click on a list entry stays the list's"
+echo "PASS: every control counts its clicks as the desktop delivers them; a double click on a list entry stays the list's; a grid takes its first double click"
