@@ -16,6 +16,7 @@
 // Last lines: "ratio lookup_browse_<k> R", R = our time / SQLite's with k lookup fields.
 //
 // Usage: bench-lookup [rows [rounds]]   (default 20000 rows, 9 rounds)
+#include "BenchBrowse.h"
 #include "BenchTexts.h"
 #include "grid/memtable/MemTableEh.h"
 
@@ -23,10 +24,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -37,17 +36,6 @@ namespace {
 constexpr int kNames = 200;
 constexpr int kMaxFields = 4;
 const int kFieldCounts[] = {1, 2, 4};
-
-[[noreturn]] void Fail(const char* side, const std::string& what) {
-  std::fprintf(stderr, "%s: check failed: %s\n", side, what.c_str());
-  std::exit(1);
-}
-
-double Seconds(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct TRow {
   int Id;
@@ -84,14 +72,6 @@ TData MakeData(int n) {
   return d;
 }
 
-// The values of a browse: by row id, its K field values.
-struct TBrowse {
-  int Fields;
-  std::vector<String> Values;
-  std::vector<char> Seen;
-  TBrowse(size_t rows, int fields) : Fields(fields), Values(rows * size_t(fields)), Seen(rows, 0) {}
-};
-
 void CheckBrowse(const char* side, const TData& d, const TBrowse& b) {
   for (const TRow& r : d.Rows) {
     if (!b.Seen[size_t(r.Id)])
@@ -116,14 +96,6 @@ TField* AddField(TMemTableEh& t, TField* f, const String& name) {
   return f;
 }
 
-Variant OrNull(int key) { return key < 0 ? Null() : Variant(key); }
-
-void CheckIndexed(TMemTableEh& t) {
-  const TMTIndexEh* index = t.GetMemTableData()->GetRecordsList()->IndexesItems()->GetIndexForFields(QStringLiteral("id"));
-  if (!index || !index->GetActive())
-    Fail("memtable", "no index on the key");
-}
-
 struct TOurTables {
   std::unique_ptr<TMemTableEh> Names = std::make_unique<TMemTableEh>(nullptr);
   std::unique_ptr<TMemTableEh> Table = std::make_unique<TMemTableEh>(nullptr);
@@ -136,16 +108,12 @@ struct TOurTables {
     AddField(names, new TStringField(nullptr), QStringLiteral("name"))->SetSize(kTextSize);
     names.GetIndexDefs()->Add(QStringLiteral("ById"), QStringLiteral("id"), {});
     names.CreateDataSet();
-    TRecordsListEh* list = names.GetMemTableData()->GetRecordsList();
-    list->BeginUpdate();
-    for (int id : d.NameOrder) {
-      TMemoryRecordEh* rec = list->NewRecord();
+    LoadRecords(names, d.NameOrder, [&](TMemoryRecordEh* rec, int id) {
       rec->SetDataValue(0, dvvValueEh, Variant(id));
       rec->SetDataValue(1, dvvValueEh, Variant(d.Names[size_t(id)]));
-      list->FetchRecord(rec);
-    }
-    list->EndUpdate();
-    CheckIndexed(names);
+    });
+    if (!IndexedById(names))
+      Fail("memtable", "no index on the key");
 
     TMemTableEh& t = *Table;
     Id = AddField(t, new TIntegerField(nullptr), QStringLiteral("id"));
@@ -162,38 +130,19 @@ struct TOurTables {
       Fields.push_back(AddField(t, f, QStringLiteral("Name%1").arg(n)));
     }
     t.CreateDataSet();
-    list = t.GetMemTableData()->GetRecordsList();
-    list->BeginUpdate();
-    for (int id : d.Order) {
+    LoadRecords(t, d.Order, [&](TMemoryRecordEh* rec, int id) {
       const TRow& r = d.Rows[size_t(id)];
-      TMemoryRecordEh* rec = list->NewRecord();
       rec->SetDataValue(0, dvvValueEh, Variant(r.Id));
       for (int n = 0; n < kMaxFields; n++)
-        rec->SetDataValue(1 + n, dvvValueEh, OrNull(r.Keys[n]));
-      list->FetchRecord(rec);
-    }
-    list->EndUpdate();
+        rec->SetDataValue(1 + n, dvvValueEh, KeyOrNull(r.Keys[n]));
+    });
   }
 
-  void Browse(TBrowse& b) const {
-    for (Table->First(); !Table->Eof(); Table->Next()) {
-      const size_t id = size_t(Id->GetAsInteger());
-      b.Seen[id] = 1;
-      for (size_t n = 0; n < Fields.size(); n++)
-        b.Values[id * Fields.size() + n] = Fields[n]->GetAsString();
-    }
-  }
+  void Browse(TBrowse& b) const { BrowseTable(*Table, Id, Fields, b); }
 };
 
 // ---------------------------------------------------------------------------------------------
 // SQLite
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
 
 sqlite3* MakeDatabase(const TData& d) {
   sqlite3* db = nullptr;
@@ -238,64 +187,14 @@ std::string SqliteQuery(int k) {
   return columns + joins;
 }
 
-void SqliteBrowse(sqlite3* db, const std::string& sql, TBrowse& b) {
-  sqlite3_stmt* s = nullptr;
-  Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db);
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const size_t id = size_t(sqlite3_column_int(s, 0));
-    b.Seen[id] = 1;
-    for (int n = 0; n < b.Fields; n++) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, n + 1));
-      b.Values[id * size_t(b.Fields) + size_t(n)] =
-          text ? String::fromUtf8(text, sqlite3_column_bytes(s, n + 1)) : String();
-    }
-  }
-  Check(rc, db);
-  sqlite3_finalize(s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The driver
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-struct TFigure {
-  double Ours;
-  double Theirs;
-};
-
 TFigure Measure(const TData& d, sqlite3* db, int k, int rounds) {
   const TOurTables ours(d, k);
-  const std::string sql = SqliteQuery(k);
-  auto browseOurs = [&] {
-    TBrowse b(d.Rows.size(), k);
-    const double time = Seconds([&] { ours.Browse(b); });
-    CheckBrowse("memtable", d, b);
-    return time;
-  };
-  auto browseTheirs = [&] {
-    TBrowse b(d.Rows.size(), k);
-    const double time = Seconds([&] { SqliteBrowse(db, sql, b); });
-    CheckBrowse("sqlite", d, b);
-    return time;
-  };
-  browseOurs();
-  browseTheirs();
-  std::vector<double> mine, theirs;
-  for (int round = 0; round < rounds; round++) {
-    if (round % 2 == 0) {
-      mine.push_back(browseOurs());
-      theirs.push_back(browseTheirs());
-    } else {
-      theirs.push_back(browseTheirs());
-      mine.push_back(browseOurs());
-    }
-  }
-  return {Median(mine), Median(theirs)};
+  return MeasureBrowses(
+      rounds, d.Rows.size(), k, [&](TBrowse& b) { ours.Browse(b); }, db, SqliteQuery(k),
+      [&](const char* side, const TBrowse& b) { CheckBrowse(side, d, b); });
 }
 
 }  // namespace

@@ -521,11 +521,11 @@ private:
     int FieldIndex = -1;
     /// Its key fields; empty when a name is missing (the read by name then says which).
     QList<TField*> Keys;
-    /// Plain fields (see MakeLookupPlan) after it that read the same record by the same keys, by
+    /// Plain fields (see IsPlainLookup) after it that read the same record by the same keys, by
     /// their place in the plan.
     std::vector<int> Partners;
-    /// Its value depends on when it is calculated: it reads a calculated field, or a lookup field
-    /// after it, or one that does, which a full calculation has not set yet when it gets here.
+    /// Its value depends on when it is calculated: a key is a calculated field, or a lookup field
+    /// after it, which a full calculation has not set yet when it gets here.
     bool Ordered = false;
   };
   struct TLookupPlan {
