@@ -94,13 +94,15 @@ struct TTwoLookups {
   }
   static String Name(int id) { return (id % 2 ? String::fromUtf8("Имя ") : QStringLiteral("Name ")) + String::number(id); }
   static String Other(int id) { return QStringLiteral("Other ") + String::number(id); }
-  // Browses T; true when every row shows the names of its keys (by Second's result, name or other).
-  bool BrowseShowsTheNames(bool secondOther) {
+  // Browses T; true when every row shows the names of its keys (by Second's result, name or
+  // other, and by its key, k2 or k1).
+  bool BrowseShowsTheNames(bool secondOther, bool secondByK1 = false) {
     int rows = 0;
     for (T.First(); !T.Eof(); T.Next(), ++rows) {
       const int id = T.FieldByName(QStringLiteral("ID"))->GetAsInteger();
+      const int second = secondByK1 ? id % 5 : (id + 2) % 5;
       if (First->GetAsString() != Name(id % 5)) return false;
-      if (Second->GetAsString() != (secondOther ? Other((id + 2) % 5) : Name((id + 2) % 5))) return false;
+      if (Second->GetAsString() != (secondOther ? Other(second) : Name(second))) return false;
     }
     return rows == kRows;
   }
@@ -139,4 +141,8 @@ TEST(MemTableLookupPlan, ThePlanFollowsTheFieldsItRestsOn) {
   t.Names.Open();
   t.T.Refresh();
   EXPECT_TRUE(t.BrowseShowsTheNames(true));
+  // Its key changed while open: the plan reads the new one.
+  t.Second->SetKeyFields(QStringLiteral("k1"));
+  t.T.Refresh();
+  EXPECT_TRUE(t.BrowseShowsTheNames(true, true));
 }
