@@ -26,6 +26,7 @@
 // and "ratio selflookup_<shape>_16 R", R = our time / SQLite's at 16 fields.
 //
 // Usage: bench-selflookup [rows [rounds]]   (default 10000 rows, 5 rounds)
+#include "BenchBrowse.h"
 #include "BenchTexts.h"
 #include "grid/memtable/MemTableEh.h"
 
@@ -33,10 +34,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -46,17 +45,6 @@ namespace {
 
 constexpr int kMaxFields = 16;
 const int kFieldCounts[] = {1, 2, 4, 8, 16};
-
-[[noreturn]] void Fail(const char* side, const std::string& what) {
-  std::fprintf(stderr, "%s: check failed: %s\n", side, what.c_str());
-  std::exit(1);
-}
-
-double Seconds(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct TRow {
   int Id;
@@ -95,15 +83,6 @@ TData MakeData(int n) {
 
 enum TShape { shChain, shPath };
 const char* ShapeName(TShape shape) { return shape == shChain ? "chain" : "path"; }
-
-// The values of a browse: by row key, its K field values.
-struct TBrowse {
-  int Fields;
-  std::vector<String> Values;  // Fields a row, by key
-  std::vector<char> Seen;
-  explicit TBrowse(size_t rows, int fields)
-      : Fields(fields), Values(rows * size_t(fields)), Seen(rows, 0) {}
-};
 
 void CheckBrowse(const char* side, const TData& d, const TBrowse& b) {
   for (const TRow& r : d.Rows) {
@@ -165,48 +144,26 @@ struct TOurTable {
     t.GetIndexDefs()->Add(QStringLiteral("ById"), QStringLiteral("id"), {});
     t.CreateDataSet();
     Load(d);
-    TRecordsListEh* list = t.GetMemTableData()->GetRecordsList();
-    const TMTIndexEh* index = list->IndexesItems()->GetIndexForFields(QStringLiteral("id"));
-    if (!index || !index->GetActive())
+    if (!IndexedById(t))
       Fail("memtable", "no index on the key");
   }
 
   void Load(const TData& d) {
-    TRecordsListEh* list = Table->GetMemTableData()->GetRecordsList();
-    auto orNull = [](int key) { return key < 0 ? Null() : Variant(key); };
-    list->BeginUpdate();
-    for (int id : d.Order) {
+    LoadRecords(*Table, d.Order, [&](TMemoryRecordEh* rec, int id) {
       const TRow& r = d.Rows[size_t(id)];
-      TMemoryRecordEh* rec = list->NewRecord();
       rec->SetDataValue(0, dvvValueEh, Variant(r.Id));
-      rec->SetDataValue(1, dvvValueEh, orNull(r.Parent));
+      rec->SetDataValue(1, dvvValueEh, KeyOrNull(r.Parent));
       rec->SetDataValue(2, dvvValueEh, Variant(r.Name));
       for (int n = 0; n < kMaxFields; n++)
-        rec->SetDataValue(3 + n, dvvValueEh, orNull(r.Ancestors[n]));
-      list->FetchRecord(rec);
-    }
-    list->EndUpdate();
+        rec->SetDataValue(3 + n, dvvValueEh, KeyOrNull(r.Ancestors[n]));
+    });
   }
 
-  void Browse(TBrowse& b) const {
-    for (Table->First(); !Table->Eof(); Table->Next()) {
-      const size_t id = size_t(Id->GetAsInteger());
-      b.Seen[id] = 1;
-      for (size_t n = 0; n < Fields.size(); n++)
-        b.Values[id * Fields.size() + n] = Fields[n]->GetAsString();
-    }
-  }
+  void Browse(TBrowse& b) const { BrowseTable(*Table, Id, Fields, b); }
 };
 
 // ---------------------------------------------------------------------------------------------
 // SQLite
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
 
 sqlite3* MakeDatabase(const TData& d) {
   sqlite3* db = nullptr;
@@ -252,64 +209,14 @@ std::string SqliteQuery(TShape shape, int k) {
   return columns + joins;
 }
 
-void SqliteBrowse(sqlite3* db, const std::string& sql, TBrowse& b) {
-  sqlite3_stmt* s = nullptr;
-  Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), db);
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    const size_t id = size_t(sqlite3_column_int(s, 0));
-    b.Seen[id] = 1;
-    for (int n = 0; n < b.Fields; n++) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, n + 1));
-      b.Values[id * size_t(b.Fields) + size_t(n)] =
-          text ? String::fromUtf8(text, sqlite3_column_bytes(s, n + 1)) : String();
-    }
-  }
-  Check(rc, db);
-  sqlite3_finalize(s);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The driver
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-struct TFigure {
-  double Ours;
-  double Theirs;
-};
-
 TFigure Measure(const TData& d, sqlite3* db, TShape shape, int k, int rounds) {
   const TOurTable ours(d, shape, k);
-  const std::string sql = SqliteQuery(shape, k);
-  auto browseOurs = [&] {
-    TBrowse b(d.Rows.size(), k);
-    const double time = Seconds([&] { ours.Browse(b); });
-    CheckBrowse("memtable", d, b);
-    return time;
-  };
-  auto browseTheirs = [&] {
-    TBrowse b(d.Rows.size(), k);
-    const double time = Seconds([&] { SqliteBrowse(db, sql, b); });
-    CheckBrowse("sqlite", d, b);
-    return time;
-  };
-  browseOurs();
-  browseTheirs();
-  std::vector<double> mine, theirs;
-  for (int round = 0; round < rounds; round++) {
-    if (round % 2 == 0) {
-      mine.push_back(browseOurs());
-      theirs.push_back(browseTheirs());
-    } else {
-      theirs.push_back(browseTheirs());
-      mine.push_back(browseOurs());
-    }
-  }
-  return {Median(mine), Median(theirs)};
+  return MeasureBrowses(
+      rounds, d.Rows.size(), k, [&](TBrowse& b) { ours.Browse(b); }, db, SqliteQuery(shape, k),
+      [&](const char* side, const TBrowse& b) { CheckBrowse(side, d, b); });
 }
 
 }  // namespace

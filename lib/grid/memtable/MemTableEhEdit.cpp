@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -535,9 +536,13 @@ Variant TCustomMemTableEh::Lookup(const String& keyFields, const Variant& keyVal
   const int row = FindRec(keyFields, keyValues, {});
   if (row < 0)
     return result;
-  {
+  if (!HasCalcFields()) {
+    InstantReadEnter(row);
+  } else {
     // The row found calculates the result asked for and what it reads, not the other values.
-    const TCalcDemandScope demand(this, {}, resultFields);
+    QList<TField*> wanted;
+    GetFieldList(wanted, resultFields);
+    const TCalcDemandScope demand(this, std::move(wanted));
     InstantReadEnter(row);
   }
   auto leave = Finally([this] { InstantReadLeave(); });

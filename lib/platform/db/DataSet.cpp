@@ -122,7 +122,10 @@ void TDataSet::CheckInactive() const {
 
 void TDataSet::SetState(TDataSetState value) {
   if (FState == value) return;
+  const bool wasActive = GetActive();
   FState = value;
+  // Opened or closed: lookup plans that look into it see it as it is now.
+  if (GetActive() != wasActive) FieldSetupChanged();
   FModified = false;
   DataEvent(deUpdateState, 0);
 }
@@ -148,6 +151,8 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
       FieldValueChanged(reinterpret_cast<TField*>(info));
       break;
     case deFieldListChange:
+      FieldSetupChanged();
+      [[fallthrough]];
     case deLayoutChange:
       if (event == deLayoutChange && ControlsDisabled()) FEnableEvent = deLayoutChange;
       break;

@@ -31,6 +31,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -173,9 +174,7 @@ public:
   /// values inside it calculate all of theirs again, unless a scope of their own says otherwise.
   class TCalcDemandScope {
   public:
-    /// Fields and the fields named in MoreFieldNames (';'-separated; a name the dataset lacks is
-    /// left to the read that uses it).
-    TCalcDemandScope(TDataSet* dataSet, QList<TField*> fields, const String& moreFieldNames = String());
+    TCalcDemandScope(TDataSet* dataSet, QList<TField*> fields);
     ~TCalcDemandScope();
     TCalcDemandScope(const TCalcDemandScope&) = delete;
     TCalcDemandScope& operator=(const TCalcDemandScope&) = delete;
@@ -190,6 +189,15 @@ public:
   void CalcFieldOnDemand(TField* field) {
     if (FCalcFrame) CalcDemandedField(field);
   }
+  /// True when a record has values to calculate: calculated or lookup fields, or internally
+  /// calculated ones.
+  bool HasCalcFields() const { return FCalcFieldsCount != 0 || FInternalCalcFields; }
+  /// How many times the plan of this dataset's lookup fields was made: once after the fields
+  /// change (here or in a dataset they look into), never for a record.
+  int LookupPlansMade() const { return FLookupPlansMade; }
+  /// The fields of some dataset changed (opened, closed, added, removed, renamed, reordered, a
+  /// kind or lookup property set): lookup plans are made again before their next use.
+  static void FieldSetupChanged();
 
   // ---- fields ----
   TFields* GetFields() const { return FFields; }
@@ -509,11 +517,37 @@ private:
   /// CalculateFields limited by a TCalcDemandScope: the fields asked for, and on demand what they read.
   void CalculateDemanded(TRecordBuffer buffer);
   void CalcDemandedField(TField* field);
+  /// What a record calculation needs to know of one lookup field. It depends on the fields
+  /// alone, of this dataset and of those it looks into.
+  struct TLookupPlanItem {
+    TField* Field = nullptr;
+    int FieldIndex = -1;
+    /// Its key fields; empty when a name is missing (the read by name then says which).
+    QList<TField*> Keys;
+    /// Plain fields (see IsPlainLookup) after it that read the same record by the same keys, by
+    /// their place in the plan.
+    std::vector<int> Partners;
+    /// Its value depends on when it is calculated: a key is a calculated field, or a lookup field
+    /// after it, which a full calculation has not set yet when it gets here.
+    bool Ordered = false;
+  };
+  struct TLookupPlan {
+    unsigned Epoch = 0;
+    std::vector<TLookupPlanItem> Lookups;  // in field order
+    std::vector<int> ItemOfField;          // by field index: its place in Lookups, -1 for none
+  };
+  /// The plan of the lookup fields, made again when the fields changed since.
+  std::shared_ptr<const TLookupPlan> LookupPlan();
+  std::shared_ptr<const TLookupPlan> MakeLookupPlan();
+  /// The values of a lookup field's keys (one, or a variant array for several).
+  Variant LookupKeyValues(const TLookupPlanItem& item);
   /// Lookup values read with an earlier field's, each set when its own field's turn comes.
   using TLookupPending = std::vector<std::pair<TField*, Variant>>;
-  /// Calculates lookup field Field, reading with it the values of the fields of Later that look
-  /// up the same record and depend on the data alone; those wait in Pending.
-  void CalcLookupField(TField* field, const QList<TField*>& later, TLookupPending& pending);
+  /// Calculates the lookup field of Item, reading with it the values of its partners still to
+  /// come: in a full calculation (FieldState null) those after it, in a limited one those asked
+  /// for and not calculated yet (FieldState by field index: 1). Those wait in Pending.
+  void CalcLookupField(const TLookupPlan& plan, const TLookupPlanItem& item, const std::vector<char>* fieldState,
+                       TLookupPending& pending);
   /// Sets Field's value when it waits in Pending.
   bool TakePendingLookup(TField* field, TLookupPending& pending);
 
@@ -538,6 +572,8 @@ private:
   TRecordBuffer FCalcBuffer = 0;
   const QList<TField*>* FCalcDemand = nullptr;
   TCalcFrame* FCalcFrame = nullptr;
+  std::shared_ptr<const TLookupPlan> FLookupPlan;
+  int FLookupPlansMade = 0;
   int FCalcFieldsCount = 0;
   int FBookmarkSize = 0;
   int FDisableCount = 0;

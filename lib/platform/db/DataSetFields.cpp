@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,7 @@ void TDataSet::AddField(TField* field) {
 
 void TDataSet::RemoveField(TField* field) {
   FFields->Remove(field);
+  FieldSetupChanged();
   if (!InState(csDestroying)) DataEvent(deFieldListChange, 0);
 }
 
@@ -151,6 +153,7 @@ int TypeFamily(TFieldType type) {
 }  // namespace
 
 void TDataSet::BindFields(bool binding) {
+  FieldSetupChanged();
   FCalcFieldsCount = 0;
   FInternalCalcFields = false;
   for (TField* field : *FFields) {
@@ -198,7 +201,7 @@ void TDataSet::UpdateFieldCounts() {
 // ---- calculated fields ----
 
 void TDataSet::GetCalcFields(TRecordBuffer buffer) {
-  if (FCalcFieldsCount == 0 && !FInternalCalcFields) return;
+  if (!HasCalcFields()) return;
   TDataSetState saved = SetTempState(dsCalcFields);
   TRecordBuffer savedCalc = FCalcBuffer;
   auto restore = Finally([&] {
@@ -221,11 +224,9 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
   TCalcFrame* outer = std::exchange(FCalcFrame, nullptr);
   auto restore = Finally([&] { FCalcFrame = outer; });
   if (FState != dsInternalCalc) {
-    QList<TField*> lookups;
-    for (TField* field : *FFields)
-      if (field->GetFieldKind() == fkLookup) lookups.append(field);
+    const std::shared_ptr<const TLookupPlan> plan = LookupPlan();
     TLookupPending pending;
-    for (int i = 0; i < lookups.size(); ++i) CalcLookupField(lookups[i], lookups.mid(i + 1), pending);
+    for (const TLookupPlanItem& item : plan->Lookups) CalcLookupField(*plan, item, nullptr, pending);
   }
   DoOnCalcFields();
 }

@@ -76,7 +76,7 @@ bool TDataSet::GenericLocate(const String& keyFields, const Variant& keyValues, 
     TDataSetState saved = SetTempState(dsFilter);
     auto restore = Finally([&] { RestoreState(saved); });
     // The records scanned calculate only the keys compared, unless a filter handler reads them.
-    const bool limited = !GetFiltered() || !GetOnFilterRecord();
+    const bool limited = HasCalcFields() && (!GetFiltered() || !GetOnFilterRecord());
     std::optional<TCalcDemandScope> demand;
     if (limited) demand.emplace(this, fields);
     InternalFirst();

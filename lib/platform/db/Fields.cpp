@@ -56,7 +56,10 @@ void TField::ReadState(TReader* reader) {
 
 void TField::Notification(TComponent* aComponent, TOperation operation) {
   TComponent::Notification(aComponent, operation);
-  if (operation == opRemove && aComponent == FLookupDataSet) FLookupDataSet = nullptr;
+  if (operation == opRemove && aComponent == FLookupDataSet) {
+    FLookupDataSet = nullptr;
+    TDataSet::FieldSetupChanged();
+  }
 }
 
 void TField::SetDataSet(TDataSet* aDataSet) {
@@ -101,6 +104,22 @@ void TField::SetFieldKind(TFieldKind value) {
   if (FFieldKind == value) return;
   if (FDataSet) FDataSet->CheckInactive();
   FFieldKind = value;
+  TDataSet::FieldSetupChanged();
+}
+
+void TField::SetKeyFields(const String& value) {
+  FKeyFields = value;
+  TDataSet::FieldSetupChanged();
+}
+
+void TField::SetLookupKeyFields(const String& value) {
+  FLookupKeyFields = value;
+  TDataSet::FieldSetupChanged();
+}
+
+void TField::SetLookupResultField(const String& value) {
+  FLookupResultField = value;
+  TDataSet::FieldSetupChanged();
 }
 
 void TField::SetCalculated(bool value) {
@@ -190,12 +209,15 @@ void TField::SetLookupDataSet(TDataSet* value) {
   if (FLookupDataSet) RemoveFreeNotification(FLookupDataSet);
   FLookupDataSet = value;
   if (value) FreeNotification(value);
+  TDataSet::FieldSetupChanged();
 }
 
-void TField::CalcLookupValue() {
-  if (!FLookupDataSet || !FLookupDataSet->GetActive() || !FDataSet || FCalculatingLookup) return;
-  Variant key = FDataSet->GetFieldValue(FKeyFields);
-  if (VarIsClear(key)) return;  // no key, no value: the field stays Null
+bool TField::LookupReady() const {
+  return FLookupDataSet && FLookupDataSet->GetActive() && FDataSet && !FCalculatingLookup;
+}
+
+void TField::CalcLookupValue(const Variant& key) {
+  if (!LookupReady() || VarIsClear(key)) return;  // no key, no value: the field stays Null
   // Reading the found record calculates what the result needs; this field stays Null in there.
   Variant value;
   {

@@ -185,15 +185,19 @@ public:
   TDataSet* GetLookupDataSet() const { return FLookupDataSet; }
   void SetLookupDataSet(TDataSet* value);
   String GetKeyFields() const { return FKeyFields; }
-  void SetKeyFields(const String& value) { FKeyFields = value; }
+  void SetKeyFields(const String& value);
   String GetLookupKeyFields() const { return FLookupKeyFields; }
-  void SetLookupKeyFields(const String& value) { FLookupKeyFields = value; }
+  void SetLookupKeyFields(const String& value);
   String GetLookupResultField() const { return FLookupResultField; }
-  void SetLookupResultField(const String& value) { FLookupResultField = value; }
+  void SetLookupResultField(const String& value);
   bool GetLookupCache() const { return FLookupCache; }
   void SetLookupCache(bool value) { FLookupCache = value; }
-  /// Fills the field from its lookup dataset (runs in dsCalcFields).
-  void CalcLookupValue();
+  /// The lookup dataset is there and open, and the field is not being calculated already (a
+  /// lookup that comes back to it stays Null).
+  bool LookupReady() const;
+  /// Fills the field from its lookup dataset by the value of its keys, Key (runs in dsCalcFields);
+  /// stays Null when not LookupReady.
+  void CalcLookupValue(const Variant& key);
 
   // ---- value ----
   bool IsNull() const;
