@@ -92,7 +92,10 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
                  int rightMargin, bool rightToLeft) {
   TBrush* brush = aCanvas->GetBrush();
   if (!IsPureColor(brush->GetColor())) {
-    int w = aRect.Right - aRect.Left, h = aRect.Bottom - aRect.Top;
+    // Only the part that can show is written off-screen, the cell where it stands around it.
+    TRect part;
+    IntersectRect(part, aRect, aCanvas->GetClipRect());
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
     if (w <= 0 || h <= 0) return;
     TBitmap* bmp = SharedDrawBitmap(w, h);
     TCanvas* bc = bmp->GetCanvas();
@@ -102,11 +105,12 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
     bc->SetBrush(brush);
     bc->GetBrush()->SetStyle(bsSolid);
     bc->SetBkMode(TRANSPARENT);
-    TRect local(0, 0, w, h);
+    TRect local = aRect;
+    OffsetRect(local, -part.Left, -part.Top);
     bc->FillRect(local);
     WrappingWriter(bc, local, dx, dy, text, alignment, layout, wordWrap, endEllipsis, leftMargin, rightMargin,
                    rightToLeft);
-    aCanvas->CopyRect(aRect, bc, local);
+    aCanvas->CopyRect(part, bc, TRect(0, 0, w, h));
     return;
   }
   auto withBrush = [&](const std::function<void()>& draw) {
@@ -275,11 +279,18 @@ void TCustomVAZideRu::PaintInplaceButton(TColumnEh*, TCanvas* aCanvas, TEditButt
   TRect inCell = buttonRect;
   IntersectRect(inCell, buttonRect, cellRect);
   aCanvas->FillRectColor(inCell, color);
+  // Only the part that can show is painted off-screen: a button as large as a huge cell would
+  // take gigabytes.
+  TRect part;
+  IntersectRect(part, inCell, aCanvas->GetClipRect());
+  const int pw = part.Right - part.Left, ph = part.Bottom - part.Top;
+  if (pw <= 0 || ph <= 0) return;
   TBitmap off;
-  off.SetSize(w, h);
-  paint(off.GetCanvas(), TRect(0, 0, w, h));
+  off.SetSize(pw, ph);
+  paint(off.GetCanvas(), TRect(buttonRect.Left - part.Left, buttonRect.Top - part.Top, buttonRect.Right - part.Left,
+                               buttonRect.Bottom - part.Top));
   auto alpha = BYTE(Round((100 - transparency) * 2.55));
-  aCanvas->AlphaBlend(buttonRect.Left, buttonRect.Top, w, h, off.GetCanvas(), 0, 0, w, h, alpha);
+  aCanvas->AlphaBlend(part.Left, part.Top, pw, ph, off.GetCanvas(), 0, 0, pw, ph, alpha);
 }
 
 // ---- cell areas and dispatch ----
