@@ -1,7 +1,7 @@
 // Benchmark of the paints a control's size could make large, offscreen. At normal sizes, where
 // the guards against a huge control sit on the paint's path:
-//   - speed_button_paint: a form of 240 edit-button faces (drop-down, spin pair, ellipsis, plus;
-//     flat and raised) of 17 x 21 repainted whole;
+//   - speed_button_paint: 240 edit-button faces (drop-down, spin pair, ellipsis, plus; flat and
+//     raised, some held down) of 17 x 21 painted onto a picture;
 //   - button_combo_paint: a form of 60 push buttons and 60 combo boxes repainted whole;
 //   - grid_show_buffers and grid_show_view: a form with a 1920 x 1080 data grid over a table of
 //     1,000 records, read through the link's record buffers or through the table's own view,
@@ -93,18 +93,16 @@ std::unique_ptr<TMemTableEh> MakeTable(int rows) {
 }
 
 double SpeedButtonPaint(int runs) {
-  std::unique_ptr<TForm> form = NewForm(640, 480);
-  const TEditButtonStyleEh styles[] = {ebsDropDownEh, ebsUpDownEh, ebsEllipsisEh, ebsPlusEh};
-  for (int i = 0; i < 240; ++i) {
-    auto* b = new TEditButtonControlEh(form.get());
-    b->SetParent(form.get());
-    b->SetBounds(4 + (i % 30) * 20, 4 + (i / 30) * 24, 17, 21);
-    b->SetStyle(styles[i % 4]);
-    b->SetFlat(i % 8 >= 4);
-  }
-  form->Show();
-  Drain();
-  return MedianMs(runs, [&] { form->Widget()->repaint(); });
+  // The faces as an edit's and a grid cell's buttons paint them, onto a window-sized picture.
+  TBitmap picture(640, 480);
+  const TDrawButtonControlStyleEh styles[] = {bcsDropDownEh, bcsUpDownEh, bcsEllipsisEh, bcsPlusEh};
+  return MedianMs(runs, [&] {
+    for (int i = 0; i < 240; ++i) {
+      const TRect r(4 + (i % 30) * 20, 4 + (i / 30) * 24, 21 + (i % 30) * 20, 25 + (i / 30) * 24);
+      PaintButtonControlEh(picture.GetCanvas(), r, clBtnFace, styles[i % 4], i % 3 == 0 ? 1 : 0, i % 8 >= 4,
+                           i % 5 == 0, true, cbUnchecked);
+    }
+  });
 }
 
 double ButtonComboPaint(int runs) {
@@ -122,7 +120,8 @@ double ButtonComboPaint(int runs) {
   }
   form->Show();
   Drain();
-  return MedianMs(runs, [&] { form->Widget()->repaint(); });
+  // Repaint: the form's kept pixels are painted again, its own controls' faces with them.
+  return MedianMs(runs, [&] { form->Repaint(); });
 }
 
 double GridShow(int runs, bool throughBuffers) {
@@ -166,6 +165,7 @@ void EveryControlAtTheLimit() {
             "\n    Left = 0\n    Top = 0\n    Width = 2147483647\n    Height = 2147483647\n  end\n";
   }
   text += "end\n";
+  std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here on
   const long long before = PeakResidentKb();
   QElapsedTimer timer;
   timer.start();
