@@ -10,6 +10,7 @@
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
+#include "ui/KeptImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,14 @@ bool IsPureColor(TColor c) {
   return TColor(ColorToRGB(c)) == GetNearestColor(c, TVAZideRuStyle::GetScreenColorCount());
 }
 
+TRect OffScreenPart(TCanvas* canvas, const TRect& r) {
+  const QSize most = MaxWindowSize();
+  if (r.Right - r.Left <= most.width() && r.Bottom - r.Top <= most.height()) return r;
+  TRect part;
+  IntersectRect(part, r, canvas->GetClipRect());
+  return part;
+}
+
 TBitmap* SharedDrawBitmap(int width, int height) {
   static TBitmap bitmap;
   if (bitmap.GetWidth() < width || bitmap.GetHeight() < height)
@@ -92,9 +101,8 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
                  int rightMargin, bool rightToLeft) {
   TBrush* brush = aCanvas->GetBrush();
   if (!IsPureColor(brush->GetColor())) {
-    // Only the part that can show is written off-screen, the cell where it stands around it.
-    TRect part;
-    IntersectRect(part, aRect, aCanvas->GetClipRect());
+    // A huge cell is written off-screen only where it shows, the cell where it stands around it.
+    const TRect part = OffScreenPart(aCanvas, aRect);
     const int w = part.Right - part.Left, h = part.Bottom - part.Top;
     if (w <= 0 || h <= 0) return;
     TBitmap* bmp = SharedDrawBitmap(w, h);
@@ -279,10 +287,9 @@ void TCustomVAZideRu::PaintInplaceButton(TColumnEh*, TCanvas* aCanvas, TEditButt
   TRect inCell = buttonRect;
   IntersectRect(inCell, buttonRect, cellRect);
   aCanvas->FillRectColor(inCell, color);
-  // Only the part that can show is painted off-screen: a button as large as a huge cell would
+  // A button as large as a huge cell is painted off-screen only where it shows: whole, it would
   // take gigabytes.
-  TRect part;
-  IntersectRect(part, inCell, aCanvas->GetClipRect());
+  const TRect part = OffScreenPart(aCanvas, inCell);
   const int pw = part.Right - part.Left, ph = part.Bottom - part.Top;
   if (pw <= 0 || ph <= 0) return;
   TBitmap off;

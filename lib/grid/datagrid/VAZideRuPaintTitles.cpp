@@ -89,9 +89,8 @@ int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int
   TBrush* brush = canvas->GetBrush();
   if (fillRect && !IsPureColor(brush->GetColor())) {
     // Text over a colour the screen would dither is written off-screen on a solid fill.
-    // Only the part that can show, the cell where it stands around it.
-    TRect part;
-    IntersectRect(part, cell, canvas->GetClipRect());
+    // A huge cell only where it shows, the cell where it stands around it.
+    const TRect part = OffScreenPart(canvas, cell);
     const int w = part.Right - part.Left, h = part.Bottom - part.Top;
     if (w <= 0 || h <= 0) return length;
     TCanvas* bc = SharedDrawBitmap(w, h)->GetCanvas();
