@@ -129,6 +129,31 @@ TEST_P(HostileControlExtentTest, ShowsAndPaintsWithinTheScreensMemory) {
 INSTANTIATE_TEST_SUITE_P(EveryControl, HostileControlExtentTest, ::testing::ValuesIn(ControlClasses()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Text over a colour a palette screen would dither is written off-screen: in a cell as wide and
+// tall as a cell may be, only the part that shows.
+TEST(HostileControlExtent, AHugeCellOverADitheredColourPaintsWithinTheScreensMemory) {
+  std::unique_ptr<TForm> form = ReadGridFormText(
+      "object FTest: TForm\n  Width = 520\n  Height = 320\n  object Subject: TVAZideRu\n    Left = 0\n"
+      "    Top = 0\n    Width = 500\n    Height = 300\n    RowHeight = 32767\n    Columns = <\n      item\n"
+      "        FieldName = 'Name'\n        Width = 32767\n        Color = 1193046\n      end>\n  end\nend\n");
+  auto* grid = FindOnForm<TVAZideRu>(form.get(), "Subject");
+  ASSERT_NE(grid, nullptr);
+  std::unique_ptr<TMemTableEh> table = MakeGridTable(3);
+  TDataSource source(nullptr);
+  source.SetDataSet(table.get());
+  TVAZideRuStyle::SetScreenColorCount(16);
+  ASSERT_TRUE(ResetPeak());
+  const long long before = PeakResidentBytes();
+  grid->SetDataSource(&source);
+  form->Show();
+  QApplication::processEvents();
+  grid->Repaint();
+  QApplication::processEvents();
+  TVAZideRuStyle::SetScreenColorCount(-1);
+  grid->SetDataSource(nullptr);
+  EXPECT_LT(PeakResidentBytes() - before, kMostBytes);
+}
+
 // A form scaled far past the range: a data grid keeps a window's largest size, not two edges at
 // the limit and nothing between them, and every column a cell's largest width, not the first
 // one alone.
