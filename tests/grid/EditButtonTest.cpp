@@ -1,8 +1,10 @@
 // Edit buttons: default sizes, the pressed half of the up-down pair, auto-repeat driven by a
 // fake clock, and the face cache of the painter.
 #include "grid/base/ToolCtrlsEh.h"
+#include "system/ValueLimits.h"
 #include "ui/Graphics.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,30 @@ TEST(EditButton, FacesAreRenderedOnceAndCached) {
   EXPECT_EQ(px(8, 10), TColor(ColorToRGB(clBlue)));
   ClearButtonsBitmapCache();
   EXPECT_EQ(ButtonsBitmapCacheCount(), 0);
+}
+
+// A face larger than a button usually is goes straight onto the canvas, as the faces painted
+// without the cache do: the cache would keep its pixels for good.
+TEST(EditButton, ALargeFaceIsPaintedStraightAndNotKept) {
+  for (TDrawButtonControlStyleEh style : {bcsDropDownEh, bcsUpDownEh, bcsEllipsisEh, bcsCheckboxEh}) {
+    SCOPED_TRACE(int(style));
+    ClearButtonsBitmapCache();
+    TBitmap cached(300, 200), direct(300, 200);
+    PaintButtonControlEh(cached.GetCanvas(), TRect(10, 10, 290, 190), clWindow, style, 0, false, false, true,
+                         cbUnchecked);
+    EXPECT_EQ(ButtonsBitmapCacheCount(), 0);
+    UseButtonsBitmapCache = false;
+    PaintButtonControlEh(direct.GetCanvas(), TRect(10, 10, 290, 190), clWindow, style, 0, false, false, true,
+                         cbUnchecked);
+    UseButtonsBitmapCache = true;
+    EXPECT_TRUE(cached.Image() == direct.Image());
+  }
+  // One at the largest size a window may have paints the part its canvas holds.
+  TBitmap target(64, 64);
+  PaintButtonControlEh(target.GetCanvas(), TRect(-kMaxControlExtent / 2, -10, kMaxControlExtent / 2, kMaxControlExtent),
+                       clWindow, bcsDropDownEh, 1, false, false, true, cbUnchecked);
+  EXPECT_EQ(ButtonsBitmapCacheCount(), 0);
+  EXPECT_EQ(ColorToRGB(target.GetCanvas()->GetPixel(30, 30)), ColorToRGB(clBtnFace));
 }
 
 TEST(EditButton, FlatFacesKeepTheirBorderPixel) {

@@ -3,6 +3,11 @@
 // buffer window with its scroll bar.
 #include "VAZideRuTestSupport.h"
 #include "system/ScopeGuard.h"
+#include "system/ValueLimits.h"
+#include "ui/KeptImage.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -296,6 +301,20 @@ TEST_F(BufferGridFixture, BufferFollowsTheClientHeightAndTheCurrentRowTheActiveR
   Table->MoveBy(20);
   EXPECT_EQ(Grid->GetRow(), Offset() + 7) << "the window scrolled; the record sits at the bottom";
   EXPECT_EQ(Grid->GetTopRow(), Grid->GetFixedRows()) << "the grid itself never scrolls on this road";
+}
+
+// A grid as tall as a window may be asks for a buffer per row that the screens can show, not
+// per row of its height: the dataset makes every buffer it is asked for.
+TEST_F(BufferGridFixture, ATallGridAsksForNoMoreBuffersThanTheScreensShowRows) {
+  Attach(MakeGridTable(100));
+  Grid->SetHeight(INT_MAX);
+  QApplication::processEvents();
+  Grid->LayoutChanged();
+  ASSERT_EQ(Grid->GetHeight(), kMaxControlExtent);
+  const int buffers = Grid->GetDataLink()->GetBufferCount();
+  EXPECT_GT(buffers, 1);
+  EXPECT_LE(buffers, MaxWindowSize().height() / Grid->GetDefaultDataRowHeight());
+  EXPECT_EQ(Grid->DataRowCount(), std::min(buffers, 100));
 }
 
 TEST_F(BufferGridFixture, SequencedScrollBarAndFiveStepBar) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -224,6 +225,69 @@ TEST_F(HostileSizesTest, ScalingAndClientSizesStopAtTheEdgeOfTheRange) {
   EXPECT_EQ(panel->GetFont()->GetSize(), kMaxFontHeight * 72 / ScreenPixelsPerInch);
   panel->GetFont()->SetSize(INT_MIN);
   EXPECT_EQ(panel->GetFont()->GetHeight(), kMaxFontHeight) << "a negative size is a positive height";
+}
+
+// A scale far past the range stops a control's place at the limit, and its size, which was
+// positive, at the limit as well: never two edges at the limit and nothing between them. A plain
+// scale keeps the neighbours touching.
+TEST_F(HostileSizesTest, ScalingKeepsAPositiveSizePositive) {
+  struct TCase {
+    int M, D;
+    TRect Bounds, Expected;
+  } cases[] = {
+      {INT_MAX, 1, Rect(10, 20, 110, 70), Rect(kMaxControlExtent, kMaxControlExtent, 2 * kMaxControlExtent, 2 * kMaxControlExtent)},
+      {INT_MAX, 1, Rect(0, 0, 1, 1), Rect(0, 0, kMaxControlExtent, kMaxControlExtent)},
+      {2000000000, 3, Rect(-5, 7, 5, 9), Rect(-kMaxControlExtent, kMaxControlExtent, 0, 2 * kMaxControlExtent)},
+      {1, 1000, Rect(0, 0, 3, 3), Rect(0, 0, 1, 1)},
+      {120, 96, Rect(10, 10, 85, 35), Rect(13, 13, 106, 44)},
+      {120, 96, Rect(85, 10, 160, 35), Rect(106, 13, 200, 44)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.M) + "/" + std::to_string(c.D) + " of " + std::to_string(c.Bounds.Left));
+    TForm form(nullptr);
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBoundsRect(c.Bounds);
+    form.ScaleBy(c.M, c.D);
+    EXPECT_EQ(panel->GetBoundsRect(), c.Expected);
+  }
+}
+
+// Max, Min, PageSize and Position of a scroll bar at the ends of int in form text: the bar's
+// range is worked out without overflow and is the one its values give, as far as the style can
+// take it.
+TEST_F(HostileSizesTest, ScrollBarValuesAtTheEndsOfIntMakeItsRange) {
+  struct TCase {
+    const char* Lines;
+    int Minimum, Maximum;
+  } cases[] = {
+      {"PageSize = -2147483648", 0, 100},
+      {"Max = -2147483648", 0, 0},
+      {"Max = -2147483648\n    PageSize = 2", 0, 0},
+      // The range and the page together stay within int.
+      {"Min = -2147483648\n    Max = 2147483647\n    PageSize = -2147483648", INT_MIN, -2},
+      {"Min = -2147483648\n    Max = 2147483647\n    PageSize = 2147483647", INT_MIN, INT_MIN},
+      {"Max = 2147483647\n    PageSize = 2147483647\n    Position = 2147483647", 0, 0},
+      {"Max = 2147483647\n    LargeChange = 2147483647", 0, 0},
+      {"Min = 5\n    Max = 1000\n    PageSize = 10", 5, 991},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    std::string lines = c.Lines;
+    const std::string text = "object HostileForm: THostileForm\n  Width = 320\n  Height = 240\n"
+                             "  object Bar: TScrollBar\n    Left = 8\n    Top = 8\n    Width = 200\n"
+                             "    Height = 17\n    " + lines + "\n  end\nend\n";
+    auto form = std::make_unique<THostileForm>(nullptr);
+    form->LoadFromText(QByteArray::fromStdString(text), "HostileForm");
+    auto* bar = dynamic_cast<TScrollBar*>(form->FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    form->Show();
+    DrainPostedEvents();
+    auto* widget = dynamic_cast<QScrollBar*>(bar->Widget());
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->minimum(), c.Minimum);
+    EXPECT_EQ(widget->maximum(), c.Maximum);
+  }
 }
 
 // A control with a font of its own scales it by a huge factor to the font's limit as well.

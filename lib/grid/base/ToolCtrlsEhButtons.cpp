@@ -98,6 +98,9 @@ struct TFaceKey {
            std::tie(o.W, o.H, o.Style, o.Down, o.Active, o.Flat, o.Enabled, o.State, o.Color);
   }
 };
+// The most pixels of a cached face: far more than an edit's or a grid cell's button has.
+constexpr long long kMaxCachedFacePixels = 128 * 128;
+
 std::map<TFaceKey, std::unique_ptr<TBitmap>>& FaceCache() {
   static std::map<TFaceKey, std::unique_ptr<TBitmap>> cache;
   return cache;
@@ -283,7 +286,9 @@ void RenderParts(TCanvas* c, TRect r, TColor color, TDrawButtonControlStyleEh st
 void PaintButtonControlEh(TCanvas* canvas, TRect aRect, TColor aColor, TDrawButtonControlStyleEh style,
                           int downButton, bool flat, bool active, bool enabled, TCheckBoxState state) {
   int w = std::max(0, aRect.Width()), h = std::max(0, aRect.Height());
-  if (!UseButtonsBitmapCache) {
+  // A face larger than a button usually is goes straight onto the canvas, which holds only the
+  // part that shows: the cache keeps its faces for good.
+  if (!UseButtonsBitmapCache || static_cast<long long>(w) * h > kMaxCachedFacePixels) {
     RenderFace(canvas, aRect, aColor, style, downButton, flat, active, enabled, state);
     return;
   }

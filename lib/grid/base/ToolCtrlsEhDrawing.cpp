@@ -44,6 +44,9 @@ TRgb ToRgb(TColor c) {
 }
 }  // namespace
 
+// Up to this many rows a gradient is drawn whole, without asking the canvas what it shows.
+constexpr int kFewGradientRows = 64;
+
 void FillGradientEh(TCanvas* canvas, const TRect& aRect, TColor fromColor, TColor toColor) {
   int n = aRect.Bottom - aRect.Top;
   if (n < 2 || aRect.Right <= aRect.Left) return;
@@ -60,7 +63,15 @@ void FillGradientEh(TCanvas* canvas, const TRect& aRect, TColor fromColor, TColo
   pen->SetWidth(1);
   pen->SetStyle(psSolid);
   pen->SetMode(pmCopy);
-  for (int i = 0; i < n; ++i) {
+  // A gradient as tall as a huge control has millions of rows: only those the canvas can show
+  // are drawn.
+  int first = 0, last = n;
+  if (n > kFewGradientRows) {
+    const TRect clip = canvas->GetClipRect();
+    first = std::clamp(clip.Top - aRect.Top, 0, n);
+    last = std::clamp(clip.Bottom - aRect.Top, first, n);
+  }
+  for (int i = first; i < last; ++i) {
     pen->SetColor(RGB(channel(f.R, t.R, i), channel(f.G, t.G, i), channel(f.B, t.B, i)));
     canvas->MoveTo(aRect.Left, aRect.Top + i);
     canvas->LineTo(aRect.Right, aRect.Top + i);

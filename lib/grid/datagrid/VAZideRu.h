@@ -2178,6 +2178,9 @@ void RecreateInplaceSearchIndicator();
 bool IsPureColor(TColor c);
 /// The unit's one off-screen bitmap, grown to at least Width x Height (it never shrinks).
 TBitmap* SharedDrawBitmap(int width, int height);
+/// The part of `r` that a picture painted off-screen for `canvas` covers: all of it, unless it is
+/// larger than a window can be; then only the part the canvas shows.
+TRect OffScreenPart(TCanvas* canvas, const TRect& r);
 /// Writes text into a cell rectangle with the grid's DrawText flags; see the cell painter.
 void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, const String& text,
                  TAlignment alignment, TTextLayout layout, bool wordWrap, bool endEllipsis, int leftMargin,

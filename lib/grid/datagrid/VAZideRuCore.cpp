@@ -9,6 +9,7 @@
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
+#include "ui/KeptImage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -676,7 +677,10 @@ void TCustomVAZideRu::UpdateRowCount() {
   if (FOptions.Contains(dgTitles)) SetRowHeights(0, FTitleRowHeight);
   SetTopRow(GetFixedRows());
   if (FDataLink->GetActive() && FDataLink->GetRecordCount() > 0 && HandleAllocated()) {
-    FDataLink->SetBufferCount(std::max(1, (GetClientHeight() - fixed) / std::max(1, h)));
+    // One record buffer per row that can show: no more than the screens hold, however tall the
+    // grid is.
+    const int shown = std::min(GetClientHeight(), MaxWindowSize().height());
+    FDataLink->SetBufferCount(std::max(1, (shown - fixed) / std::max(1, h)));
     SetRowCount(FDataLink->GetRecordCount() + offset);
     SetContraRowCount(FFooterRowCount >= 1 ? FFooterRowCount : 0);
     UpdateActive();

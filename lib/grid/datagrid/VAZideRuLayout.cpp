@@ -658,7 +658,7 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
   {
     FColumns->BeginUpdate();
     auto end = Finally([&] { FColumns->EndUpdate(); });
-    int sum = 0, scaledSum = 0;
+    long long sum = 0, scaledSum = 0;
     for (int i = 0; i < FColumns->GetCount(); i++) {
       TColumnEh* c = FColumns->GetColumn(i);
       TColumnEhValues a = c->GetAssignedValues();
@@ -672,10 +672,11 @@ void TCustomVAZideRu::ChangeScale(int m, int d) {
         if (f->GetAssignedValues().Contains(cvFooterFont))
           f->GetFont()->SetSize(ScaleFontSize(f->GetFont()->GetSize(), m, d));
       }
-      // Running sums: each width is the scaled total so far minus what the columns before took.
+      // Running sums: each width is the scaled total so far minus what the columns before took,
+      // in 64 bits, so that a total past int leaves the columns after it their widths.
       sum += c->GetWidth();
-      const int scaled = ScaleWithin(sum, m, d, INT_MAX);
-      c->SetWidth(ClampCellExtent(static_cast<long long>(scaled) - scaledSum));
+      const long long scaled = ScaleExact(sum, m, d);
+      c->SetWidth(ClampCellExtent(scaled - scaledSum));
       scaledSum = scaled;
     }
   }

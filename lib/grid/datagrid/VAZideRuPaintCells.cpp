@@ -10,6 +10,7 @@
 #include "system/Math.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
+#include "ui/KeptImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +60,14 @@ bool IsPureColor(TColor c) {
   return TColor(ColorToRGB(c)) == GetNearestColor(c, TVAZideRuStyle::GetScreenColorCount());
 }
 
+TRect OffScreenPart(TCanvas* canvas, const TRect& r) {
+  const QSize most = MaxWindowSize();
+  if (r.Right - r.Left <= most.width() && r.Bottom - r.Top <= most.height()) return r;
+  TRect part;
+  IntersectRect(part, r, canvas->GetClipRect());
+  return part;
+}
+
 TBitmap* SharedDrawBitmap(int width, int height) {
   static TBitmap bitmap;
   if (bitmap.GetWidth() < width || bitmap.GetHeight() < height)
@@ -92,7 +101,9 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
                  int rightMargin, bool rightToLeft) {
   TBrush* brush = aCanvas->GetBrush();
   if (!IsPureColor(brush->GetColor())) {
-    int w = aRect.Right - aRect.Left, h = aRect.Bottom - aRect.Top;
+    // A huge cell is written off-screen only where it shows, the cell where it stands around it.
+    const TRect part = OffScreenPart(aCanvas, aRect);
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
     if (w <= 0 || h <= 0) return;
     TBitmap* bmp = SharedDrawBitmap(w, h);
     TCanvas* bc = bmp->GetCanvas();
@@ -102,11 +113,12 @@ void WriteTextEh(TCanvas* aCanvas, TRect aRect, bool fillRect, int dx, int dy, c
     bc->SetBrush(brush);
     bc->GetBrush()->SetStyle(bsSolid);
     bc->SetBkMode(TRANSPARENT);
-    TRect local(0, 0, w, h);
+    TRect local = aRect;
+    OffsetRect(local, -part.Left, -part.Top);
     bc->FillRect(local);
     WrappingWriter(bc, local, dx, dy, text, alignment, layout, wordWrap, endEllipsis, leftMargin, rightMargin,
                    rightToLeft);
-    aCanvas->CopyRect(aRect, bc, local);
+    aCanvas->CopyRect(part, bc, TRect(0, 0, w, h));
     return;
   }
   auto withBrush = [&](const std::function<void()>& draw) {
@@ -275,11 +287,17 @@ void TCustomVAZideRu::PaintInplaceButton(TColumnEh*, TCanvas* aCanvas, TEditButt
   TRect inCell = buttonRect;
   IntersectRect(inCell, buttonRect, cellRect);
   aCanvas->FillRectColor(inCell, color);
+  // A button as large as a huge cell is painted off-screen only where it shows: whole, it would
+  // take gigabytes.
+  const TRect part = OffScreenPart(aCanvas, inCell);
+  const int pw = part.Right - part.Left, ph = part.Bottom - part.Top;
+  if (pw <= 0 || ph <= 0) return;
   TBitmap off;
-  off.SetSize(w, h);
-  paint(off.GetCanvas(), TRect(0, 0, w, h));
+  off.SetSize(pw, ph);
+  paint(off.GetCanvas(), TRect(buttonRect.Left - part.Left, buttonRect.Top - part.Top, buttonRect.Right - part.Left,
+                               buttonRect.Bottom - part.Top));
   auto alpha = BYTE(Round((100 - transparency) * 2.55));
-  aCanvas->AlphaBlend(buttonRect.Left, buttonRect.Top, w, h, off.GetCanvas(), 0, 0, w, h, alpha);
+  aCanvas->AlphaBlend(part.Left, part.Top, pw, ph, off.GetCanvas(), 0, 0, pw, ph, alpha);
 }
 
 // ---- cell areas and dispatch ----

@@ -89,7 +89,9 @@ int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int
   TBrush* brush = canvas->GetBrush();
   if (fillRect && !IsPureColor(brush->GetColor())) {
     // Text over a colour the screen would dither is written off-screen on a solid fill.
-    const int w = cell.Width(), h = cell.Height();
+    // A huge cell only where it shows, the cell where it stands around it.
+    const TRect part = OffScreenPart(canvas, cell);
+    const int w = part.Right - part.Left, h = part.Bottom - part.Top;
     if (w <= 0 || h <= 0) return length;
     TCanvas* bc = SharedDrawBitmap(w, h)->GetCanvas();
     bc->Lock();
@@ -97,11 +99,12 @@ int WriteTextVerticalEh(TCanvas* canvas, TRect aRect, bool fillRect, int dx, int
     bc->SetFont(canvas->GetFont());
     bc->SetBrush(brush);
     bc->GetBrush()->SetStyle(bsSolid);
-    const TRect local(0, 0, w, h);
+    TRect local = cell;
+    OffsetRect(local, -part.Left, -part.Top);
     bc->FillRect(local);
     bc->GetBrush()->SetStyle(bsClear);
-    bc->RotatedTextOut(x - cell.Left, y - cell.Top, rotated.Escapement, text, &local);
-    canvas->CopyRect(cell, bc, local);
+    bc->RotatedTextOut(x - part.Left, y - part.Top, rotated.Escapement, text, &local);
+    canvas->CopyRect(part, bc, TRect(0, 0, w, h));
     return length;
   }
   if (fillRect) canvas->FillRect(cell);

@@ -36,6 +36,13 @@ const TClassInfo& FindClass(const String& name) {
   return *info;
 }
 
+std::vector<String> RegisteredClassNames() {
+  std::vector<String> names;
+  names.reserve(Registry().size());
+  for (const auto& [key, info] : Registry()) names.push_back(info.Name);
+  return names;
+}
+
 bool InheritsFrom(const String& className, const String& ancestorName) {
   String name = className;
   // The chain of registered parents; a bound keeps a cyclic registration from looping.

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 class TComponent;
 class TPersistent;
@@ -51,6 +52,8 @@ const TClassInfo& FindClass(const String& name);
 bool InheritsFrom(const String& className, const String& ancestorName);
 /// True when the object's class is AncestorName or derives from it (meta-object chain).
 bool InheritsFrom(const TPersistent* object, const String& ancestorName);
+/// The names of all registered classes, as registered, in the order of their upper-cased names.
+std::vector<String> RegisteredClassNames();
 /// Creates a component of the registered class with that owner; raises EClassNotFound for
 /// unknown classes and EComponentError when the class cannot be created by name.
 TComponent* CreateComponent(const String& className, TComponent* owner);

@@ -101,6 +101,10 @@ constexpr int ClampFontHeight(long long value) {
   return static_cast<int>(std::clamp<long long>(value, -kMaxFontHeight, kMaxFontHeight));
 }
 
+/// value x m / d, rounded as MulDiv rounds, in 64 bits: exact for any value within a few times
+/// the range of int. d = 0 leaves the value.
+long long ScaleExact(long long value, int m, int d);
+
 /// value x m / d, rounded as MulDiv rounds, kept inside [-limit, limit]: a scale far past int
 /// stops at the limit instead of MulDiv's -1. d = 0 leaves the value.
 int ScaleWithin(int value, int m, int d, int limit);

@@ -3,6 +3,9 @@
 #include "system/Exceptions.h"
 #include "ui/Graphics.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Draws one bevel ring: top/left in `lt`, bottom/right in `rb`; the bottom-left and
@@ -26,10 +29,18 @@ void Shrink(TRect& r, UINT sides) {
 void Arrow(TCanvas* c, const TRect& r, int dir, TColor color) {
   int w = r.Right - r.Left, h = r.Bottom - r.Top;
   int rows = std::max(2, std::min(w, h) / 4);
+  // The arrow of a huge face has millions of rows: only those the canvas can show are drawn.
+  constexpr int kFewRows = 64;
+  const TRect clip = rows > kFewRows ? c->GetClipRect() : TRect();
+  auto shown = [&](int start, int low, int high) {
+    if (rows <= kFewRows) return std::pair(0, rows);
+    return std::pair(std::clamp(low - start, 0, rows), std::clamp(high - start, 0, rows));
+  };
   if (dir <= 1) {
     int cx = r.Left + (w - (2 * rows - 1)) / 2;
     int top = r.Top + (h - rows) / 2;
-    for (int i = 0; i < rows; ++i) {
+    const auto [first, last] = shown(top, clip.Top, clip.Bottom);
+    for (int i = first; i < last; ++i) {
       int len = dir == 1 ? 2 * (rows - i) - 1 : 2 * i + 1;
       int x = cx + (2 * rows - 1 - len) / 2;
       c->FillRectColor(Rect(x, top + i, x + len, top + i + 1), color);
@@ -37,7 +48,8 @@ void Arrow(TCanvas* c, const TRect& r, int dir, TColor color) {
   } else {
     int cy = r.Top + (h - (2 * rows - 1)) / 2;
     int left = r.Left + (w - rows) / 2;
-    for (int i = 0; i < rows; ++i) {
+    const auto [first, last] = shown(left, clip.Left, clip.Right);
+    for (int i = first; i < last; ++i) {
       int len = dir == 3 ? 2 * (rows - i) - 1 : 2 * i + 1;
       int y = cy + (2 * rows - 1 - len) / 2;
       c->FillRectColor(Rect(left + i, y, left + i + 1, y + len), color);

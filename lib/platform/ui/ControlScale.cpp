@@ -8,9 +8,17 @@ int ScaleExtent(int value, int m, int d) { return ScaleWithin(value, m, d, kMaxC
 
 void TControl::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
-  // Right and bottom edges are scaled, not the sizes, so that neighbours stay touching.
-  const int left = ScaleExtent(FLeft, m, d), top = ScaleExtent(FTop, m, d);
-  const int width = ScaleExtent(FLeft + FWidth, m, d) - left, height = ScaleExtent(FTop + FHeight, m, d) - top;
+  // Right and bottom edges are scaled, not the sizes, so that neighbours stay touching. The size
+  // comes from the exact edges, then the control is placed: an edge that stops at the limit
+  // leaves the size it had, and a positive size stays positive.
+  auto scaled = [&](int from, int size, int& place) {
+    const long long start = ScaleExact(from, m, d);
+    place = ClampControlPos(start);
+    const int kept = ClampControlSize(ScaleExact(static_cast<long long>(from) + size, m, d) - start);
+    return size > 0 && kept == 0 && (m > 0) == (d > 0) ? 1 : kept;
+  };
+  int left = 0, top = 0;
+  const int width = scaled(FLeft, FWidth, left), height = scaled(FTop, FHeight, top);
   // The size limits scale with the size, so that they do not hold the scaled size back.
   FConstraints->Scale(m, d);
   SetBounds(left, top, width, height);

@@ -774,6 +774,10 @@ protected:
   virtual QWidget* CreateWidget(QWidget* parent);
   /// Called after the widget exists (set fonts, texts, signal connections).
   virtual void WidgetCreated() {}
+  /// Whether the widget, a child window, is kept to the size a window may have while the control
+  /// keeps its own: a native widget whose style paints it through an image of its whole size,
+  /// and whose look depends on that size (a scroll bar's slider).
+  virtual bool KeepsWidgetToWindowSize() const { return false; }
   virtual void CreateHandle();
   virtual void DestroyHandle();
   virtual void CreateWnd();

@@ -696,6 +696,7 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
+  bool KeepsWidgetToWindowSize() const override { return true; }
   virtual void Change();
   virtual void Scroll(TScrollCode scrollCode, int& scrollPos);
   void SyncWidget();

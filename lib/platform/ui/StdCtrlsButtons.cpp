@@ -11,6 +11,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include <algorithm>
+#include <climits>
 
 // ---- button control ----
 
@@ -60,8 +65,34 @@ TButton::TButton(TComponent* aOwner) : TButtonControl(aOwner) {
   FHeight = 25;
 }
 
+namespace {
+
+// A push button whose style is given only the part of it that can show: the style paints the
+// face through an image of the area it is given.
+class TPushButtonWidget : public THost<QPushButton> {
+public:
+  using THost<QPushButton>::THost;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QRect area = StyledArea(this);
+    if (area == rect()) {
+      QPushButton::paintEvent(e);
+      return;
+    }
+    if (area.isEmpty()) return;
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.rect = area;
+    painter.drawControl(QStyle::CE_PushButton, option);
+  }
+};
+
+}  // namespace
+
 QWidget* TButton::CreateWidget(QWidget* parent) {
-  auto* w = new THost<QPushButton>(this, parent);
+  auto* w = new TPushButtonWidget(this, parent);
   w->setAutoDefault(false);
   w->setDefault(FDefault);
   return w;
@@ -245,8 +276,12 @@ void TScrollBar::SyncWidget() {
   if (!s) return;
   FSyncing = true;
   s->setOrientation(FKind == sbVertical ? Qt::Vertical : Qt::Horizontal);
-  s->setRange(FMin, std::max(FMin, FMax - std::max(0, FPageSize - 1)));
-  s->setPageStep(std::max(1, FPageSize ? FPageSize : FLargeChange));
+  // In 64 bits: any Max and PageSize a form gives, however far apart, leave a range inside int.
+  // The style divides by the range and the page together, unsigned: they stay within int.
+  const int page = std::max(1, FPageSize ? FPageSize : FLargeChange);
+  const long long top = static_cast<long long>(FMax) - std::max(0LL, static_cast<long long>(FPageSize) - 1);
+  s->setRange(FMin, static_cast<int>(std::clamp<long long>(top, FMin, static_cast<long long>(FMin) + INT_MAX - page)));
+  s->setPageStep(page);
   s->setSingleStep(FSmallChange);
   s->setValue(FPosition);
   FSyncing = false;

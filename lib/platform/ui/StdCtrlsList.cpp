@@ -13,6 +13,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 // ---- list box ----
 
@@ -357,8 +359,40 @@ TCustomComboBox::TCustomComboBox(TComponent* aOwner) : TWinControl(aOwner), FIte
 
 TCustomComboBox::~TCustomComboBox() { FItems->OnChange = nullptr; }
 
+namespace {
+
+// A combo box whose style is given only the part of it that can show: the style paints the
+// frame through an image of the area it is given.
+class TComboBoxWidget : public THost<QComboBox> {
+public:
+  using THost<QComboBox>::THost;
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QRect area = StyledArea(this);
+    if (area == rect()) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    if (area.isEmpty()) return;
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = area;
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+      option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+      option.currentText = placeholderText();
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+};
+
+}  // namespace
+
 QWidget* TCustomComboBox::CreateWidget(QWidget* parent) {
-  auto* w = new THost<QComboBox>(this, parent);
+  auto* w = new TComboBoxWidget(this, parent);
   w->setFocusPolicy(Qt::ClickFocus);
   return w;
 }

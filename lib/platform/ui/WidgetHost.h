@@ -50,6 +50,12 @@ bool PeekPendingMouse(TWinControl* wnd, UINT min, UINT max, bool remove, TMessag
 /// it would on the window pressed.
 void ContinuePressIn(TWinControl* window);
 
+/// The part of native widget `w` its style is given to draw: all of it, unless it is larger than
+/// a window can be; then the part inside its top-level window and a margin around it. A style
+/// draws a button's or a combo box's face through an image of the area it is given, and the
+/// edges it draws around a part fall outside the window.
+QRect StyledArea(const QWidget* w);
+
 /// Marks widgets that belong to a window control, so that events of inner widgets (a
 /// combo box's line edit) can be traced back to it.
 constexpr const char* kControlProperty = "station.control";

@@ -40,6 +40,19 @@ QRect KeptArea(const QWidget* w) {
   return QRect(inWindow.topLeft(), inWindow.size().boundedTo(most));
 }
 
+}  // namespace
+
+QRect StyledArea(const QWidget* w) {
+  const QRect whole = w->rect();
+  const QSize most = MaxWindowSize();
+  if (whole.width() <= most.width() && whole.height() <= most.height()) return whole;
+  // Wider than any frame a style draws around a face.
+  constexpr int kMargin = 16;
+  return KeptArea(w).adjusted(-kMargin, -kMargin, kMargin, kMargin) & whole;
+}
+
+namespace {
+
 // The size of a window of its own for bounds of `width` x `height`.
 QSize WindowSize(int width, int height) { return QSize(width, height).boundedTo(MaxWindowSize()); }
 
@@ -416,7 +429,8 @@ void TWinControl::UpdateWidgetGeometry() {
     FImpl->ApplyingGeometry = false;
   } else {
     int ox = FParent ? FParent->NonClientLeft() : 0, oy = FParent ? FParent->NonClientTop() : 0;
-    FWidget->setGeometry(FLeft + ox, FTop + oy, FWidth, FHeight);
+    const QSize size = KeepsWidgetToWindowSize() ? WindowSize(FWidth, FHeight) : QSize(FWidth, FHeight);
+    FWidget->setGeometry(FLeft + ox, FTop + oy, size.width(), size.height());
   }
   UpdateScrollBarGeometry();
 }
@@ -1099,9 +1113,11 @@ int TWinControl::SetScrollInfo(int bar, const TScrollInfo& info, bool) {
   }
   if (info.fMask & SIF_PAGE) s.nPage = info.nPage;
   if (info.fMask & SIF_POS) s.nPos = info.nPos;
-  const int maxPos = std::max(s.nMin, s.nMax - std::max(0, int(s.nPage) - 1));
+  // In 64 bits: a range and page at the ends of int never overflow.
+  const long long page = int(s.nPage);
+  const int maxPos = static_cast<int>(std::max<long long>(s.nMin, s.nMax - std::max(0LL, page - 1)));
   s.nPos = std::clamp(s.nPos, s.nMin, maxPos);
-  const bool needed = s.nMax > s.nMin && (s.nPage == 0 || int(s.nPage) <= s.nMax - s.nMin);
+  const bool needed = s.nMax > s.nMin && (s.nPage == 0 || page <= static_cast<long long>(s.nMax) - s.nMin);
   const bool show = FImpl->Forced[bar] ? FImpl->Shown[bar] : (needed || (info.fMask & SIF_DISABLENOSCROLL));
   if (QScrollBar* sb = FImpl->Bar[bar]) {
     // The bar repaints on every change it is told of: tell it only of real ones, so that a
