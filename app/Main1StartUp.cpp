@@ -19,7 +19,6 @@
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 
-
 #include <algorithm>
 #include <utility>
 #include <vector>

@@ -4,6 +4,7 @@
 // cut or emptied file behind a call that returned. Each case runs in a child process, so that the
 // limit and a private mount of a small file system touch nothing else.
 #include "classes/IniFile.h"
+
 #include "system/Exceptions.h"
 
 #include <QFile>

@@ -2,10 +2,10 @@
 // the one writer: a full disk or a size limit raises with the system's reason and leaves the old
 // file as it was, and success is never reported for a cut file. A file stream, which is no save,
 // refuses a FIFO at once and raises at the write the disk cannot take.
-#include "FileWriteTestSupport.h"
 #include "FifoTestSupport.h"
-#include "classes/Strings.h"
+#include "FileWriteTestSupport.h"
 #include "classes/Streams.h"
+#include "classes/Strings.h"
 #include "system/Exceptions.h"
 #include "system/String.h"
 #include "system/SysConst.h"

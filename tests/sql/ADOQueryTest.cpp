@@ -3,13 +3,13 @@
 
 #include "SqlTestSupport.h"
 #include "classes/Strings.h"
+#include "db/DBConsts.h"
 #include "db/DBErrors.h"
 #include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "db/Params.h"
-#include "db/DBConsts.h"
-#include "sql/SqlConsts.h"
 #include "sql/ADODB.h"
+#include "sql/SqlConsts.h"
 
 #include <gtest/gtest.h>
 

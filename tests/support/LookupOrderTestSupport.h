@@ -13,9 +13,8 @@
 #include "db/DataSet.h"
 #include "db/Fields.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
