@@ -1,8 +1,8 @@
 // INI writes stopped by a full disk or a file-size limit: TIniFile's write of one entry and
 // TMemIniFile::UpdateFile either leave the file's old bytes and say so (an exception naming the
-// file, or the process ended by the limit's signal), or the file holds the new bytes; never a
-// cut or emptied file behind a call that returned. Each case runs in a child process, so that the
-// limit and a private mount of a small file system touch nothing else.
+// file), or the file holds the new bytes; never a cut or emptied file behind a call that
+// returned. Each case runs in a child process, so that the limit and a private mount of a small
+// file system touch nothing else.
 #include "classes/IniFile.h"
 
 #include "system/Exceptions.h"
@@ -29,10 +29,10 @@ namespace {
 enum class TCaller { IniWrite, MemUpdateFile };
 
 enum class TStop {
-  FullDisk,      // the folder is a 16 KB tmpfs with no page left beside the old file
-  OneBlockFree,  // the same with one page left
-  SizeLimit,     // RLIMIT_FSIZE of 2,000 bytes, SIGXFSZ ignored: the write gets EFBIG
-  KilledByLimit  // the same limit with SIGXFSZ at its default: the process dies in the write
+  FullDisk,       // the folder is a 16 KB tmpfs with no page left beside the old file
+  OneBlockFree,   // the same with one page left
+  SizeLimit,      // RLIMIT_FSIZE of 2,000 bytes, SIGXFSZ ignored: the write gets EFBIG
+  LimitAtDefault  // the same limit with SIGXFSZ at its default: refused before the first byte
 };
 
 struct TStopCase {
@@ -76,7 +76,7 @@ QByteArray ReadWhole(const std::string& path) {
   // The old file takes two pages of four; the filler leaves none or one.
   if (disk && !WriteWhole(folder + "/filler", QByteArray(c.Stop == TStop::FullDisk ? 8192 : 4096, 'x')))
     tell("skip: the filler could not be written");
-  if (c.Stop == TStop::SizeLimit || c.Stop == TStop::KilledByLimit) {
+  if (c.Stop == TStop::SizeLimit || c.Stop == TStop::LimitAtDefault) {
     if (c.Stop == TStop::SizeLimit) ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{2000, 2000};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) tell("skip: no size limit");
@@ -108,11 +108,12 @@ TEST(IniFileWriteStop, AStoppedWriteLeavesTheOldBytesAndSaysSo) {
       {"TIniFile, full disk", TCaller::IniWrite, TStop::FullDisk},
       {"TIniFile, one page free", TCaller::IniWrite, TStop::OneBlockFree},
       {"TIniFile, size limit", TCaller::IniWrite, TStop::SizeLimit},
-      {"TIniFile, killed by the size limit", TCaller::IniWrite, TStop::KilledByLimit},
+      {"TIniFile, size limit with its signal at the default", TCaller::IniWrite, TStop::LimitAtDefault},
       {"TMemIniFile::UpdateFile, full disk", TCaller::MemUpdateFile, TStop::FullDisk},
       {"TMemIniFile::UpdateFile, one page free", TCaller::MemUpdateFile, TStop::OneBlockFree},
       {"TMemIniFile::UpdateFile, size limit", TCaller::MemUpdateFile, TStop::SizeLimit},
-      {"TMemIniFile::UpdateFile, killed by the size limit", TCaller::MemUpdateFile, TStop::KilledByLimit},
+      {"TMemIniFile::UpdateFile, size limit with its signal at the default", TCaller::MemUpdateFile,
+       TStop::LimitAtDefault},
   };
   for (const TStopCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -135,11 +136,6 @@ TEST(IniFileWriteStop, AStoppedWriteLeavesTheOldBytesAndSaysSo) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (told.rfind("skip:", 0) == 0) {
       std::cout << c.What << ": " << told << "\n";
-      continue;
-    }
-    if (c.Stop == TStop::KilledByLimit) {
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status << ", " << told;
-      EXPECT_EQ(ReadWhole(folder + "/layout.ini"), OldLayout());
       continue;
     }
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;

@@ -26,9 +26,7 @@ String AfterPrefix(const String& message, const char* prefix) {
   return rest;
 }
 
-String TableMissingText(const String& table) {
-  return String::fromUtf8(SqlConsts::STableMissing).arg(table);
-}
+String TableMissingText(const String& table) { return String::fromUtf8(SqlConsts::STableMissing).arg(table); }
 
 Variant BytesVariant(const void* data, int size) {
   Variant array = VarArrayCreate({0, size - 1}, varByte);
@@ -44,30 +42,36 @@ QByteArray VariantBytes(const Variant& value) {
   return bytes;
 }
 
+// The type name of a declared type, upper-cased, and the length in its brackets (0 where it has
+// none). More digits than a number holds declare a length past any field's.
+String DeclaredTypeName(const String& declared, long long& declaredLength) {
+  const String upper = declared.trimmed().toUpper();
+  static const QRegularExpression kSized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
+  declaredLength = 0;
+  const auto match = kSized.match(upper);
+  if (!match.hasMatch()) return upper;
+  bool fits = false;
+  declaredLength = match.captured(2).toLongLong(&fits);
+  if (!fits) declaredLength = std::numeric_limits<long long>::max();
+  return match.captured(1).trimmed();
+}
+
 }  // namespace
 
 TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
-  size = 0;
-  const String upper = declared.trimmed().toUpper();
-  static const QRegularExpression kSized(QStringLiteral("^([A-Z ]+?)\\s*\\(\\s*(\\d+)"));
-  String base = upper;
   long long declaredLength = 0;
-  const auto match = kSized.match(upper);
-  if (match.hasMatch()) {
-    base = match.captured(1).trimmed();
-    // More digits than a number holds declare a length past any field's; past int, no size.
-    bool fits = false;
-    declaredLength = match.captured(2).toLongLong(&fits);
-    if (!fits) declaredLength = std::numeric_limits<long long>::max();
-    size = declaredLength <= std::numeric_limits<int>::max() ? int(declaredLength) : 0;
-  }
+  const String base = DeclaredTypeName(declared, declaredLength);
+  // Past int, no size.
+  size = declaredLength <= std::numeric_limits<int>::max() ? int(declaredLength) : 0;
   if (base.contains(QLatin1String("AUTOINCREMENT")) || base == QLatin1String("COUNTER")) return ftAutoInc;
   if (base == QLatin1String("BIT") || base.startsWith(QLatin1String("BOOL")) || base == QLatin1String("YESNO") ||
       base == QLatin1String("LOGICAL"))
     return ftBoolean;
   if (base == QLatin1String("BYTE") || base == QLatin1String("TINYINT")) return ftWord;
-  if (base == QLatin1String("SMALLINT") || base == QLatin1String("SHORT") || base == QLatin1String("INTEGER2")) return ftSmallint;
-  if (base == QLatin1String("BIGINT") || base == QLatin1String("INT64") || base == QLatin1String("LARGEINT")) return ftLargeint;
+  if (base == QLatin1String("SMALLINT") || base == QLatin1String("SHORT") || base == QLatin1String("INTEGER2"))
+    return ftSmallint;
+  if (base == QLatin1String("BIGINT") || base == QLatin1String("INT64") || base == QLatin1String("LARGEINT"))
+    return ftLargeint;
   if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("LONG") ||
       base == QLatin1String("INTEGER4"))
     return ftInteger;
@@ -97,9 +101,9 @@ TFieldType FieldTypeFromDeclaredType(const String& declared, int& size) {
       base == QLatin1String("OLEOBJECT") || base == QLatin1String("GENERAL"))
     return ftBlob;
   if (base.contains(QLatin1String("INT"))) return ftInteger;
-  if (base.contains(QLatin1String("REAL")) || base.contains(QLatin1String("FLOA")) || base.contains(QLatin1String("DOUB")) ||
-      base == QLatin1String("SINGLE") || base == QLatin1String("NUMBER") || base.startsWith(QLatin1String("DECIMAL")) ||
-      base.startsWith(QLatin1String("NUMERIC")))
+  if (base.contains(QLatin1String("REAL")) || base.contains(QLatin1String("FLOA")) ||
+      base.contains(QLatin1String("DOUB")) || base == QLatin1String("SINGLE") || base == QLatin1String("NUMBER") ||
+      base.startsWith(QLatin1String("DECIMAL")) || base.startsWith(QLatin1String("NUMERIC")))
     return ftFloat;
   return ftUnknown;
 }
@@ -216,7 +220,8 @@ Variant TSqlStatement::Column(int index, TFieldType type) const {
   switch (type) {
     case ftBoolean:
       if (stored == SQLITE_TEXT) {
-        const String text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index))).trimmed();
+        const String text =
+            String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(FStmt, index))).trimmed();
         return Variant(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (text.toDouble() != 0));
       }
       return Variant(sqlite3_column_double(FStmt, index) != 0.0);
@@ -356,7 +361,8 @@ TFieldType FieldTypeOfValues(unsigned storageClasses, int& size) {
   if (storageClasses & SqlStorageBit(SQLITE_BLOB)) return ftBlob;
   if (storageClasses & SqlStorageBit(SQLITE_FLOAT) && !(storageClasses & SqlStorageBit(SQLITE_TEXT))) return ftFloat;
   // SQLite's integers are 64-bit (a sum, a product, a bound Int64): read whole.
-  if (storageClasses & SqlStorageBit(SQLITE_INTEGER) && !(storageClasses & SqlStorageBit(SQLITE_TEXT))) return ftLargeint;
+  if (storageClasses & SqlStorageBit(SQLITE_INTEGER) && !(storageClasses & SqlStorageBit(SQLITE_TEXT)))
+    return ftLargeint;
   size = 255;
   return ftWideString;
 }
