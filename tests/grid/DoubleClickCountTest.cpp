@@ -7,6 +7,7 @@
 #include "DoubleClickTestSupport.h"
 #include "EditTestSupport.h"
 #include "grid/base/GridsEh.h"
+#include "grid/datagrid/VAZideRuSTFilter.h"
 #include "grid/edits/DBCtrlsEh.h"
 #include "grid/services/DBLookupEh.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -167,4 +169,104 @@ TEST_F(LibraryDoubleClickCount, TheCheckBoxTakesTheSecondPressAsAClick) {
   EXPECT_EQ(box->GetState(), cbUnchecked) << "toggled twice";
   box->SetOnClick(nullptr);
   box->SetOnDblClick(nullptr);
+}
+
+namespace {
+
+/// Counts the clicks of a control while clicks of the left button arrive at a screen point as the
+/// desktop delivers them (SendClicksAt). The control may be made by one of the presses: it is
+/// looked up before and after each press.
+struct TClickCounter {
+  std::function<TControl*()> Counted;
+  TControl* Attached = nullptr;
+  int Clicks = 0, DblClicks = 0;
+  void Attach() {
+    TControl* c = Counted();
+    if (!c || c == Attached) return;
+    Attached = c;
+    c->SetOnClick([this](TObject*) { ++Clicks; });
+    c->SetOnDblClick([this](TObject*) { ++DblClicks; });
+  }
+  void SendClicks(QPoint global, int count) {
+    for (int i = 0; i < count; ++i) {
+      QPoint local;
+      QPointer<QWidget> pressed(WidgetUnderMouse(global, local));
+      ASSERT_TRUE(pressed);
+      Attach();
+      SendLeftMouse(pressed, i % 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, local);
+      Attach();
+      ASSERT_TRUE(pressed);
+      SendLeftMouse(pressed, QEvent::MouseButtonRelease, pressed->mapFromGlobal(global));
+    }
+    Settle();
+  }
+  ~TClickCounter() {
+    if (!Attached) return;
+    Attached->SetOnClick(nullptr);
+    Attached->SetOnDblClick(nullptr);
+  }
+};
+
+/// A control on a freshly shown form, the screen point its clicks land on, and the control that
+/// counts them once it exists.
+struct TPressTarget {
+  QPoint At;
+  TWinControl* Window;  // the window pressed first, which has the focus as the user works in it
+  std::function<TControl*()> Counted;
+};
+
+struct TPressCase {
+  const char* Name;
+  std::function<TPressTarget(TForm*, TDataSource*)> Make;
+  std::vector<int> Clicks;  // groups of clicks at the point, each group a pair as the desktop pairs them
+  int Clicked, DblClicked;
+};
+
+TPressTarget OnFreshEdit(TForm* form, TDataSource*) {
+  auto* edit = Place<TDBEditEh>(form, 10, 10, 160, 22);
+  return {edit->Widget()->mapToGlobal(QPoint(12, 8)), edit, [edit] { return edit; }};
+}
+
+/// The Name column's cell in the data grid's filter row: a press there opens the filter editor
+/// over it, which takes the presses after that one.
+TPressTarget OnFilterCell(TForm* form, TDataSource* source) {
+  auto* grid = Place<TVAZideRu>(form, 10, 10, 400, 250);
+  grid->GetSTFilter()->SetVisible(true);
+  grid->SetDataSource(source);
+  EXPECT_TRUE(SpinUntil([grid] { return grid->Widget()->isVisible(); }));
+  const TRect cell = grid->CellRect(grid->DataToRawColumn(1), grid->GetTopDataOffset() - 1);
+  return {grid->Widget()->mapToGlobal(QPoint(cell.Left + 20, (cell.Top + cell.Bottom) / 2)), grid,
+          [grid]() -> TControl* { return grid->GetFilterEditor(); }};
+}
+
+// The filter editor's single click comes first: it is a press soon after the start of the
+// process, which once passed for the second press of a pair.
+const TPressCase kPressCases[] = {
+    {"the filter editor, opened by a click, then clicked once", OnFilterCell, {1, 1}, 1, 0},
+    {"the filter editor, opened by a click, then double-clicked", OnFilterCell, {1, 2}, 1, 1},
+    {"a double click on the filter cell, ended on the editor its first press opened", OnFilterCell, {2}, 0, 1},
+    {"TDBEditEh clicked once", OnFreshEdit, {1}, 1, 0},
+    {"TDBEditEh double-clicked", OnFreshEdit, {2}, 1, 1},
+};
+
+using LibraryPressCount = RecordsAndCitiesFixture;
+
+}  // namespace
+
+// One press and release is one click and never a double click; two presses the desktop pairs are
+// one double click, on an edit of its own and on the grid's filter editor alike.
+TEST_F(LibraryPressCount, APressIsAClickAndAPairADoubleClick) {
+  for (const TPressCase& c : kPressCases) {
+    SCOPED_TRACE(c.Name);
+    TEditForm form;
+    form.Form->SetBounds(10, 10, 500, 400);
+    form.Show();
+    const TPressTarget target = c.Make(form.Form.get(), Records.get());
+    ASSERT_TRUE(SpinUntil([&] { return QApplication::widgetAt(target.At) != nullptr; }));
+    ASSERT_TRUE(FocusNow(target.Window));
+    TClickCounter counter{target.Counted};
+    for (int group : c.Clicks) counter.SendClicks(target.At, group);
+    EXPECT_EQ(counter.Clicks, c.Clicked);
+    EXPECT_EQ(counter.DblClicks, c.DblClicked);
+  }
 }

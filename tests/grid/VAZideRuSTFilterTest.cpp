@@ -419,6 +419,25 @@ TEST_F(FilterMouseFixture, AClickOnAFilterCellEditsItAndOnItsButtonDropsTheListD
   EXPECT_EQ(Ids().size(), 5u);
 }
 
+// The grid tells its filter editor where and when it was last pressed: the screen point and the
+// time of the press, once; a second reading has no time.
+TEST_F(FilterMouseFixture, TheLastPressIsReportedOnceWithItsPointAndTime) {
+  ASSERT_TRUE(SpinUntil([] { return GetTickCount() > 0; })) << "a press time of 0 means none";
+  const TPoint at = In(Grid->DataToRawColumn(kPrice), FilterRow());
+  const DWORD before = GetTickCount();
+  Click(at);
+  const DWORD after = GetTickCount();
+  IInplaceEditHolderEh* holder = Grid;
+  TPoint pt;
+  DWORD time = 0;
+  holder->GetMouseDownInfo(pt, time);
+  EXPECT_EQ(pt, Grid->ClientToScreen(at));
+  EXPECT_GE(time, before);
+  EXPECT_LE(time, after);
+  holder->GetMouseDownInfo(pt, time);
+  EXPECT_EQ(time, 0u);
+}
+
 // ---- the filter in the titles ----
 
 TEST_F(FilterFixture, InTitleLocationHasNoFilterRowAndCtrlTOpensTheTitleList) {

@@ -3503,7 +3503,7 @@ private:
   // a group-panel level's button when the level is set.
   int FFilterButtonDownCol = -1;
   TGridDataGroupLevelEh* FFilterButtonDownLevel = nullptr;
-  DWORD FMouseDownTime = 0;
+  DWORD FMouseDownTime = 0;  // the tick of the last press, until GetMouseDownInfo reads it
 
 private:
   friend class TGridDataLinkEh;

@@ -197,6 +197,7 @@ void TCustomVAZideRu::ResetPressState(TShiftState shift, int x, int y) {
   FPossibleSelectionDrag = false;
   FRightButtonColMove = false;
   FDownPoint = TPoint(x, y);
+  FMouseDownTime = GetTickCount();
   FDownShift = shift;
   FLastMousePoint = FDownPoint;
   FLastMouseShift = shift;

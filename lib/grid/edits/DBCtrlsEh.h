@@ -148,6 +148,8 @@ class IInplaceEditHolderEh {
 public:
   virtual ~IInplaceEditHolderEh() = default;
   virtual bool InplaceEditCanModify(TControl* control) = 0;
+  /// The holder's last press: its screen point and tick time, the time 0 once read. The edit's own
+  /// double clicks are paired by the platform, with the press that showed it counted as the first.
   virtual void GetMouseDownInfo(TPoint& pt, DWORD& time) = 0;
   /// Sees every message first; a non-zero Result consumes it.
   virtual void InplaceEditWndProc(TControl* control, TMessage& message) = 0;

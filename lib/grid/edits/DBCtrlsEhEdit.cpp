@@ -671,13 +671,6 @@ void TCustomDBEditEh::WndProc(TMessage& message) {
       Dispatch(message);
       return;
     }
-    if (message.Msg == WM_LBUTTONDOWN) {
-      TPoint holderPt;
-      DWORD holderTime = 0;
-      FInplaceEditHolderIntf->GetMouseDownInfo(holderPt, holderTime);
-      const TPoint pt = ClientToScreen(Point(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)));
-      if (IsDoubleClickMessage(holderPt, pt, int(GetTickCount() - holderTime))) message.Msg = WM_LBUTTONDBLCLK;
-    }
   }
   switch (message.Msg) {
     case CM_REFOCUSEH:
