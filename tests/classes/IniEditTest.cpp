@@ -172,6 +172,63 @@ TEST(IniEdit, AMarkBeforeBytesThatAreNoUtf8IsReadAsTheEditSeesIt) {
   EXPECT_EQ(keys.GetCommaText(), QStringLiteral("Port,Pas")) << "no second port line";
 }
 
+QByteArray Utf8(const char* text) { return QByteArray(text); }
+
+// A UTF-8 file with its mark and a few lines in code page 1251: a change replaces only the bytes
+// of the line it changes, and what it writes is UTF-8, also over a line that was code page 1251.
+TEST(IniEdit, AMixedFileIsEditedByteExactly) {
+  const QByteArray head = "\xEF\xBB\xBF" + Utf8("; Станция\r\n[Датчики]\r\nT1=Температура\r\n") +
+                          Cp1251("; из другого редактора\r\n") + Utf8("[Options]\r\nLev0=пароль\r\n");
+  const QByteArray lev1 = Cp1251("Lev1=ключ\r\n");
+  const QByteArray tail = Utf8("Port=3\r\n");
+  const TEditCase cases[] = {
+      {"an ASCII value", head + lev1 + tail, TEdit::Value, "Options", "Port", "7", head + lev1 + "Port=7\r\n"},
+      {"a UTF-8 value", head + lev1 + tail, TEdit::Value, "Options", "Lev0", "новый",
+       "\xEF\xBB\xBF" + Utf8("; Станция\r\n[Датчики]\r\nT1=Температура\r\n") + Cp1251("; из другого редактора\r\n") +
+           Utf8("[Options]\r\nLev0=новый\r\n") + lev1 + tail},
+      {"the value of a code-page line", head + lev1 + tail, TEdit::Value, "Options", "Lev1", "замок",
+       head + Utf8("Lev1=замок\r\n") + tail},
+      {"a new key", head + lev1 + tail, TEdit::Value, "Датчики", "T2", "Давление",
+       "\xEF\xBB\xBF" + Utf8("; Станция\r\n[Датчики]\r\nT1=Температура\r\n") + Cp1251("; из другого редактора\r\n") +
+           Utf8("T2=Давление\r\n[Options]\r\nLev0=пароль\r\n") + lev1 + tail},
+      {"a key deleted", head + lev1 + tail, TEdit::DeleteKey, "Options", "Lev1", "", head + tail},
+      {"a mark repeated, kept", "\xEF\xBB\xBF\xEF\xBB\xBF[Options]\r\nPort=3\r\n", TEdit::Value, "Options", "Port",
+       "7", "\xEF\xBB\xBF\xEF\xBB\xBF[Options]\r\nPort=7\r\n"},
+      {"a UTF-16 mark repeated, kept", QByteArray("\xFF\xFE", 2) + Utf16("[Options]\r\nPort=3\r\n"), TEdit::Value,
+       "Options", "Port", "7", QByteArray("\xFF\xFE", 2) + Utf16("[Options]\r\nPort=7\r\n")},
+  };
+  for (const TEditCase& c : cases) {
+    const QByteArray after = Apply(c);
+    EXPECT_EQ(after, c.After) << c.What;
+    TMemIniFile again{String()};
+    again.LoadFromBytes(after);
+    if (c.Edit == TEdit::Value)
+      EXPECT_EQ(again.ReadString(String::fromUtf8(c.Section), String::fromUtf8(c.Ident), String()),
+                String::fromUtf8(c.Value))
+          << c.What;
+  }
+}
+
+// A value holding a line break written over the last line of a file that ended without one, after
+// a section was added behind that line: the break added for the section follows the value's last
+// line, so the section still starts a line of its own.
+TEST(IniEdit, AValueWithALineBreakOverTheLastLineKeepsTheSectionAddedAfterIt) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("edit.ini"));
+  WriteFileBytes(path, "[A]\r\nk=1");
+  TMemIniFile ini(path);
+  ini.WriteString(QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("1"));
+  ini.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("2\r\nz"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFileBytes(path), QByteArray("[A]\r\nk=2\r\nz\r\n[B]\r\nx=1\r\n"));
+  TMemIniFile again(path);
+  EXPECT_EQ(again.ReadString(QStringLiteral("B"), QStringLiteral("x"), String()), QStringLiteral("1"));
+  EXPECT_EQ(again.ReadString(QStringLiteral("A"), QStringLiteral("k"), String()), QStringLiteral("2"));
+  TStringList sections;
+  again.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), QStringLiteral("A,B"));
+}
+
 // Each read of the write-through file reads the file as it is now: a value another writer put
 // there after the file was opened is seen, and so is a file removed.
 TEST(IniEdit, TheWriteThroughFileReadsWhatAnotherWriterWrote) {

@@ -165,6 +165,58 @@ TEST_F(IniFileTest, LookUpsMatchTheFileThroughDuplicatesAndChanges) {
   EXPECT_EQ(read("big", "KEY1"), QStringLiteral("again"));
 }
 
+// A mark repeated after the first (an editor that put its own before the one there) is a mark: the
+// file reads key by key as with one mark. Config.txt's access codes and port depend on it.
+TEST_F(IniFileTest, AMarkRepeatedAfterTheFirstIsReadPast) {
+  const String text = QStringLiteral("[Options]\r\nPort=5\r\nLev0=пароль\r\n[Датчики]\r\nT1=Температура\r\n");
+  struct TCase {
+    const char* What;
+    QByteArray Bytes;
+  };
+  const TCase cases[] = {
+      {"UTF-8, mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8()},
+      {"UTF-8, mark three times", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" + text.toUtf8()},
+      {"UTF-16LE, mark twice", QByteArray("\xFF\xFE", 2) + Utf16WithBom(text)},
+  };
+  for (const TCase& c : cases) {
+    TMemIniFile ini{String()};
+    ini.LoadFromBytes(c.Bytes);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Options"), QStringLiteral("Port"), 0), 5) << c.What;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Options"), QStringLiteral("Lev0"), String()), QStringLiteral("пароль")) << c.What;
+    EXPECT_EQ(ini.ReadString(QStringLiteral("датчики"), QStringLiteral("t1"), String()), QStringLiteral("Температура"))
+        << c.What;
+    TStringList sections;
+    ini.ReadSections(&sections);
+    EXPECT_EQ(sections.GetCommaText(), QStringLiteral("Options,Датчики")) << c.What;
+  }
+}
+
+// A UTF-8 file with its mark, valid UTF-8 Cyrillic and lines typed in code page 1251 by another
+// editor: every UTF-8 line reads as UTF-8, and only the stray bytes as code page 1251.
+TEST_F(IniFileTest, AMarkedUtf8FileWithLinesInCodePage1251ReadsEachAsWritten) {
+  const QByteArray bytes = "\xEF\xBB\xBF" + QStringLiteral("; Станция\r\n[Датчики]\r\nT1=Температура\r\n").toUtf8() +
+                           StringToCp1251(QStringLiteral("; комментарий из другого редактора\r\nИмя=Насос №2\r\n")) +
+                           QStringLiteral("[Options]\r\nLev0=пароль\r\n").toUtf8() +
+                           StringToCp1251(QStringLiteral("Lev1=ключ\r\n")) + QByteArray("\xA0Port=5\r\n");
+  WriteBytes(Path("Config.txt"), bytes);
+  TMemIniFile ini(Path("Config.txt"));
+  struct TCase {
+    const char* Section;
+    const char* Key;
+    const char* Value;
+  };
+  const TCase cases[] = {{"Options", "Lev0", "пароль"}, {"Датчики", "T1", "Температура"},
+                         {"датчики", "имя", "Насос №2"}, {"Options", "Lev1", "ключ"},
+                         {"Options", "Port", "5"}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(ini.ReadString(String::fromUtf8(c.Section), String::fromUtf8(c.Key), QStringLiteral("-")),
+              String::fromUtf8(c.Value))
+        << c.Section << "/" << c.Key;
+  TStringList sections;
+  ini.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), QStringLiteral("Датчики,Options"));
+}
+
 TEST_F(IniFileTest, UnwritableFileRaisesNamingIt) {
   TIniFile ini(FDir.filePath(QStringLiteral("no/such/dir/c.ini")));
   try {

@@ -201,12 +201,77 @@ qsizetype Utf8Extra(QStringView text) {
 }
 
 // The text of UTF-8 bytes; true when each of its characters is exactly its own bytes: no broken
-// sequence, none cut off at the end (which the decoder only leaves out). A byte-order mark at the
-// start is a character like any other (the file's own mark is taken off before).
+// sequence, none cut off at the end (the stateless decoder takes that for an error too). A
+// byte-order mark at the start is a character like any other (the file's own marks are taken off
+// before).
 bool DecodeUtf8(const char* bytes, qsizetype size, String& text) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
   text = utf8.decode(QByteArrayView(bytes, size));
-  return !utf8.hasError() && text.size() + Utf8Extra(text) == size;
+  return !utf8.hasError();
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[0] (two to four bytes: no overlong form,
+// no surrogate, nothing past U+10FFFF), or 0 when none starts there.
+int Utf8SequenceAt(const unsigned char* bytes, qsizetype left) {
+  const unsigned char lead = bytes[0];
+  int size = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    size = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    size = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    size = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < size || bytes[1] < low || bytes[1] > high) return 0;
+  for (int i = 2; i < size; ++i)
+    if ((bytes[i] & 0xC0) != 0x80) return 0;
+  return size;
+}
+
+// Bytes after a UTF-8 mark: each well-formed UTF-8 sequence is its character, and each byte that
+// is part of none is its code-page-1251 character (a line typed in another editor). Either way a
+// character stands for exactly its own bytes.
+String DecodeUtf8Or1251(const char* bytes, qsizetype size) {
+  String text(size, Qt::Uninitialized);  // never more units than bytes
+  char16_t* out = reinterpret_cast<char16_t*>(text.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  for (qsizetype i = 0; i < size;) {
+    if (in[i] < 0x80) {
+      *out++ = in[i++];
+      continue;
+    }
+    const int n = Utf8SequenceAt(in + i, size - i);
+    if (n == 0) {
+      *out++ = Cp1251ToChar(in[i++]).unicode();
+      continue;
+    }
+    char32_t code = in[i] & (0x7F >> n);
+    for (int k = 1; k < n; ++k) code = (code << 6) | (in[i + k] & 0x3F);
+    if (QChar::requiresSurrogates(code)) {
+      *out++ = QChar::highSurrogate(code);
+      *out++ = QChar::lowSurrogate(code);
+    } else {
+      *out++ = char16_t(code);
+    }
+    i += n;
+  }
+  text.resize(out - reinterpret_cast<const char16_t*>(text.constData()));
+  return text;
+}
+
+// The byte-order marks at the start: one, or the same one repeated (an editor that added its own
+// before the one there), all kept as the file's mark.
+qsizetype MarksSize(const QByteArray& bytes, QByteArrayView mark) {
+  qsizetype size = 0;
+  while (QByteArrayView(bytes).sliced(size).startsWith(mark)) size += mark.size();
+  return size;
 }
 
 }  // namespace
@@ -237,7 +302,7 @@ String TMemIniFile::Decoded(const char* bytes, qsizetype size) const {
     case encUtf8: break;
   }
   String text;
-  DecodeUtf8(bytes, size, text);
+  if (!DecodeUtf8(bytes, size, text) && FMarkSize > 0) text = DecodeUtf8Or1251(bytes, size);
   return text;
 }
 
@@ -267,10 +332,10 @@ String TMemIniFile::LineBreakText() const { return String::fromLatin1(FLineBreak
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes) {
   FLineBreak = "\r\n";
-  if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE)
-    LoadFromBytes(bytes, encUtf16LE, 2);
+  if (const qsizetype utf16 = MarksSize(bytes, QByteArrayView("\xFF\xFE", 2)))
+    LoadFromBytes(bytes, encUtf16LE, utf16);
   else
-    LoadFromBytes(bytes, encUtf8, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+    LoadFromBytes(bytes, encUtf8, MarksSize(bytes, QByteArrayView("\xEF\xBB\xBF", 3)));
 }
 
 void TMemIniFile::LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsizetype markSize) {
@@ -279,11 +344,15 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsi
   FBytes = bytes;
   FMarkSize = std::min(markSize, bytes.size());
   FBodyEnd = encoding == encUtf16LE ? FMarkSize + (bytes.size() - FMarkSize) / 2 * 2 : bytes.size();
-  // Bytes that are no UTF-8 (a UTF-8 mark before them included) are code page 1251, so that each
-  // character stands for its own bytes: a change then cuts exactly the bytes it means.
+  // Bytes without a mark that are no UTF-8 are code page 1251. After a UTF-8 mark the file is
+  // UTF-8, and only a byte that is part of no UTF-8 sequence reads as code page 1251. Either way
+  // each character stands for its own bytes: a change then cuts exactly the bytes it means.
   FEncoding = encoding;
+  FStrayBytes = false;
+  FKeptPrefixes.clear();
   if (encoding != encUtf8 || !DecodeUtf8(bytes.constData() + FMarkSize, FBodyEnd - FMarkSize, FText)) {
-    if (encoding == encUtf8) FEncoding = enc1251;
+    if (encoding == encUtf8 && FMarkSize == 0) FEncoding = enc1251;
+    FStrayBytes = FEncoding == encUtf8;
     FText = Decoded(bytes.constData() + FMarkSize, FBodyEnd - FMarkSize);
   }
   FTextRead = FText.size();
@@ -327,8 +396,16 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read)
     line.Break = std::uint8_t(next - end);
     if (read) {
       line.Byte = byte;
-      byte += unit * (next - start);
-      if (FEncoding == encUtf8 && seen >= 0x80) byte += Utf8Extra(QStringView(text + start, end - start));
+      if (FStrayBytes && seen >= 0x80) {
+        // Characters of one byte and of several are mixed: the line's break is found in the
+        // bytes, where it is the same ASCII bytes as in the text.
+        const char* bytes = FBytes.constData();
+        while (byte < FBodyEnd && bytes[byte] != '\r' && bytes[byte] != '\n') ++byte;
+        byte += next - end;
+      } else {
+        byte += unit * (next - start);
+        if (FEncoding == encUtf8 && seen >= 0x80) byte += Utf8Extra(QStringView(text + start, end - start));
+      }
     } else {
       line.Changed = true;
     }
@@ -340,7 +417,8 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read)
       line.NameAt = std::uint32_t(name.data() - raw.data());
       line.NameLength = std::uint32_t(name.size());
       inSection = true;
-    } else if (inSection && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';'))) {
+    } else if (inSection && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) &&
+               !(FHashComments && trimmed.startsWith(QLatin1Char('#')))) {
       // "=x" with nothing before the sign is no key.
       const qsizetype eq = raw.indexOf(QLatin1Char('='));
       const QStringView key = eq > 0 ? raw.left(eq).trimmed() : QStringView();
@@ -450,6 +528,22 @@ std::pair<std::uint32_t, std::uint32_t> TMemIniFile::NewLines(const String& text
   return {first, std::uint32_t(FLines.size() - 1)};
 }
 
+// The characters of a line read up to its value, and how many of the bytes read they are (after
+// a UTF-8 mark, where a character is one byte of code page 1251 or a UTF-8 sequence).
+TMemIniFile::TKeptPrefix TMemIniFile::KeptPrefix(const TLine& line) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(FBytes.constData());
+  TKeptPrefix kept;
+  qsizetype at = line.Byte;
+  while (kept.Chars < line.ValueAt) {
+    const int n = bytes[at] < 0x80 ? 1 : Utf8SequenceAt(bytes + at, FBodyEnd - at);
+    kept.Chars += n == 4 ? 2 : 1;  // four bytes are a surrogate pair
+    at += std::max(n, 1);
+  }
+  assert(kept.Chars == line.ValueAt);
+  kept.Bytes = std::uint32_t(at - line.Byte);
+  return kept;
+}
+
 // After each change: a text that has grown to twice what was read is parsed anew from its own
 // bytes, so that the lines and the text replaced stay behind only for a while.
 void TMemIniFile::Changed() {
@@ -468,7 +562,11 @@ QByteArray TMemIniFile::SaveToBytes() const {
   for (std::uint32_t i = FFirst; i != kNone;) {
     const TLine& line = FLines[i];
     if (line.Changed) {
-      bytes += Encoded(QStringView(FText).mid(line.Start, line.Length + line.Break));
+      TKeptPrefix kept;
+      if (!FKeptPrefixes.empty())
+        if (const auto at = FKeptPrefixes.find(i); at != FKeptPrefixes.end()) kept = at->second;
+      bytes.append(FBytes.constData() + line.Byte, kept.Bytes);
+      bytes += Encoded(QStringView(FText).mid(line.Start + kept.Chars, line.Length + line.Break - kept.Chars));
       if (line.BreakAdded) bytes += lineBreak;
       i = line.Next;
       continue;
@@ -487,7 +585,8 @@ QByteArray TMemIniFile::SaveToBytes() const {
 
 // ---- TMemIniFile ------------------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(const String& fileName) : TCustomIniFile(fileName) {
+TMemIniFile::TMemIniFile(const String& fileName, TCommentLines comments)
+    : TCustomIniFile(fileName), FHashComments(comments == clSemicolonOrHash) {
   LoadFromBytes(QByteArray());
   if (fileName.isEmpty()) return;
   if (const std::optional<QByteArray> bytes = ReadIniBytes(fileName)) LoadFromBytes(*bytes);
@@ -581,10 +680,16 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
       line.NameAt = made.NameAt;
       line.ValueAt = made.ValueAt;
       line.ValueLength = made.ValueLength;
+      // Among bytes read as code page 1251, what stands before the value keeps its own bytes:
+      // only the value is written anew (in UTF-8).
+      if (FStrayBytes && !old.Changed) FKeptPrefixes[key] = KeptPrefix(old);
       line.Changed = true;
       FLines.pop_back();
       FChanged = true;
     } else {
+      // The break added after the replaced line (text was added after it) follows the last of
+      // its new lines, so that the added text still starts a line of its own.
+      FLines[last].BreakAdded = old.BreakAdded;
       Link(key, first, last);
       Unlink(key);
       RebuildSections();

@@ -1,9 +1,10 @@
 // INI files: TMemIniFile keeps the whole file in memory until UpdateFile; TIniFile reads and
 // writes the file at each call.
 //
-// Files are read as UTF-16LE (byte-order mark FF FE), UTF-8 (with or without mark) or, when
-// the bytes after any UTF-8 mark are no valid UTF-8, code page 1251. Lines may end in CR LF, LF
-// or CR alone. Section and key names compare without regard to case; a section named twice reads
+// Files are read as UTF-16LE (byte-order mark FF FE), UTF-8 or, when bytes without a mark are no
+// valid UTF-8, code page 1251. After a UTF-8 mark, a byte that is part of no UTF-8 sequence reads
+// as its code-page-1251 character and every other byte as UTF-8; a mark repeated after the first
+// is a mark too. Lines may end in CR LF, LF or CR alone. Section and key names compare without regard to case; a section named twice reads
 // as one, and of a key named twice the first is read.
 //
 // Reading and changing share one parse of the bytes: every line keeps where its bytes are, and a
@@ -20,6 +21,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,9 +65,13 @@ private:
 
 class TMemIniFile : public TCustomIniFile {
 public:
+  /// Which lines inside a section are comments rather than keys: those that start with ';' (as
+  /// the system's profile functions read them), or also those that start with '#' (files kept by
+  /// hand on the Unix side, such as SerialComm.txt, where '#' comments out an entry).
+  enum TCommentLines { clSemicolon, clSemicolonOrHash };
   /// Loads FileName when it exists (a missing file reads as empty); an existing file that
   /// cannot be read raises EFOpenError.
-  explicit TMemIniFile(const String& fileName);
+  explicit TMemIniFile(const String& fileName, TCommentLines comments = clSemicolon);
   ~TMemIniFile() override;
 
   String ReadString(const String& section, const String& ident, const String& defaultValue) override;
@@ -159,6 +165,12 @@ private:
     TNameIndex KeyIndex;
     bool KeysIndexed = false;
   };
+  // A changed line whose start keeps the bytes read (see KeptPrefix).
+  struct TKeptPrefix {
+    std::uint32_t Chars = 0;
+    std::uint32_t Bytes = 0;
+  };
+  TKeptPrefix KeptPrefix(const TLine& line) const;
   QStringView LineText(const TLine& l) const { return QStringView(FText).mid(l.Start, l.Length); }
   QStringView NameOf(std::uint32_t line) const;
   QStringView ValueOf(std::uint32_t line) const;
@@ -189,6 +201,9 @@ private:
   qsizetype FMarkSize = 0;           // their byte-order mark
   qsizetype FBodyEnd = 0;            // where the text's bytes end (an odd last byte of UTF-16 stays after)
   TEncoding FEncoding = encUtf8;
+  bool FStrayBytes = false;          // UTF-8 after a mark with bytes read as code page 1251 among it
+  bool FHashComments = false;        // '#' starts a comment line too
+  std::unordered_map<std::uint32_t, TKeptPrefix> FKeptPrefixes;  // by line, only where FStrayBytes
   String FText;                      // the text read, then the lines written since
   qsizetype FTextRead = 0;           // FText's size when it held only what was read
   std::vector<TLine> FLines;         // the lines read, then those written since
