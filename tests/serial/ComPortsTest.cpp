@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,8 +95,9 @@ TEST_F(ComPortsTest, WritingAnEntryKeepsEverythingElse) {
                                  "COM9=/dev/stale\r\nCOM4=/dev/four\r\n\r\n[Tail]\r\nx=1\r\n";
   ASSERT_TRUE(WriteSerialCommEntry(path, "COM9", "/dev/pts/1"));
   ASSERT_TRUE(WriteSerialCommEntry(path, "COM11", "/dev/pts/2"));
-  EXPECT_EQ(Slurp(path), "[Other]\r\nkey=value\r\n\r\n[SerialComm]\r\n; comment\r\nCOM9=/dev/pts/1\r\n"
-                         "COM4=/dev/four\r\nCOM11=/dev/pts/2\r\n\r\n[Tail]\r\nx=1\r\n");
+  // The key named twice goes in both places and is written anew where a new key goes.
+  EXPECT_EQ(Slurp(path), "[Other]\r\nkey=value\r\n\r\n[SerialComm]\r\n; comment\r\nCOM4=/dev/four\r\n"
+                         "COM9=/dev/pts/1\r\nCOM11=/dev/pts/2\r\n\r\n[Tail]\r\nx=1\r\n");
   ASSERT_TRUE(RemoveSerialCommEntry(path, "COM9"));
   auto entries = ReadSerialCommEntries(path);
   EXPECT_EQ(entries.count("COM9"), 0u);
@@ -125,7 +127,9 @@ TEST_F(ComPortsTest, WritingAnEntryKeepsTheFileAndItsBytes) {
        "[SerialComm]\nCOM7=/dev/pts/1\n[Tail]\nx=1\n"},
       {"mixed ends kept line by line", "[A]\r\nk=v\n\n[SerialComm]\r\nCOM7=/dev/old\r\n",
        "[A]\r\nk=v\n\n[SerialComm]\r\nCOM7=/dev/pts/1\r\n"},
-      {"a last line without its end", "[Other]\nk=v", "[Other]\nk=v\n\n[SerialComm]\nCOM7=/dev/pts/1\n"},
+      {"a last line without its end", "[Other]\nk=v", "[Other]\nk=v\n[SerialComm]\nCOM7=/dev/pts/1\n"},
+      {"the entry replaced in place, its spelling kept", "[SerialComm]\r\n com7 = /dev/old \r\nCOM8=x\r\n",
+       "[SerialComm]\r\n com7 = /dev/pts/1 \r\nCOM8=x\r\n"},
   };
   const std::string path = Sources.SerialCommPath;
   const std::string second = Dir.File("second.txt");
@@ -156,6 +160,51 @@ TEST_F(ComPortsTest, WritingAnEntryKeepsTheFileAndItsBytes) {
   ASSERT_EQ(::lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
   EXPECT_EQ(Slurp(target), "[SerialComm]\n");
+}
+
+// SerialComm.txt is read through the one INI parse: '#' comments an entry out (the one rule of its
+// own), a section named twice reads as one with the first of a key read, quotes around a path are
+// taken off, any mark and encoding reads; the simulator's write and removal go through the same
+// parse, so what they change is what the program reads next.
+// ASCII text as UTF-16LE after its mark.
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+TEST_F(ComPortsTest, TheFileIsReadThroughTheOneIniParse) {
+  struct TCase {
+    const char* What;
+    std::string Bytes;
+    std::map<std::string, std::string> Entries;
+  };
+  const TCase cases[] = {
+      {"'#' and ';' comment lines", "[SerialComm]\r\n#COM3=/dev/off\r\n # COM4=/dev/off\r\n;COM5=x\r\nCOM6=/dev/on\r\n",
+       {{"COM6", "/dev/on"}}},
+      {"a second [SerialComm] section", "[SerialComm]\r\nCOM3=/dev/a\r\n[Other]\r\nCOM4=/dev/no\r\n[serialcomm]\r\n"
+                                        "COM3=/dev/later\r\nCOM5=/dev/b\r\n",
+       {{"COM3", "/dev/a"}, {"COM5", "/dev/b"}}},
+      {"a key named twice", "[SerialComm]\r\ncom3=/dev/first\r\nCOM3=/dev/second\r\n", {{"com3", "/dev/first"}}},
+      {"quotes taken off, blanks trimmed", "[SerialComm]\r\nCOM3 = \"/dev/tty USB0\" \r\nCOM4='/dev/x'\r\n",
+       {{"COM3", "/dev/tty USB0"}, {"COM4", "/dev/x"}}},
+      {"a mark repeated", "\xEF\xBB\xBF\xEF\xBB\xBF[SerialComm]\nCOM3=/dev/pts/9\n", {{"COM3", "/dev/pts/9"}}},
+      {"UTF-16 with its mark", Utf16Le("[SerialComm]\nCOM3=/dev/pts/2\n"), {{"COM3", "/dev/pts/2"}}},
+  };
+  const std::string path = Sources.SerialCommPath;
+  for (const TCase& c : cases) {
+    std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << c.Bytes;
+    EXPECT_EQ(ReadSerialCommEntries(path), c.Entries) << c.What;
+  }
+
+  // A comment line of the same name is neither replaced nor removed.
+  std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc)
+      << "[SerialComm]\r\n#COM7=/dev/mine\r\nCOM7=/dev/old\r\n[SerialComm]\r\nCOM7=/dev/stale\r\n";
+  ASSERT_TRUE(WriteSerialCommEntry(path, "COM7", "/dev/pts/1"));
+  EXPECT_EQ(ReadSerialCommEntries(path), (std::map<std::string, std::string>{{"COM7", "/dev/pts/1"}}));
+  ASSERT_TRUE(RemoveSerialCommEntry(path, "COM7"));
+  EXPECT_TRUE(ReadSerialCommEntries(path).empty()) << "no stale entry comes back";
+  EXPECT_EQ(Slurp(path), "[SerialComm]\r\n#COM7=/dev/mine\r\n[SerialComm]\r\n");
 }
 
 TEST(ComPortNumber, ParsesOnlyComNames) {
