@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <optional>
 
 TCustomIniFile::~TCustomIniFile() = default;
@@ -192,10 +193,13 @@ QStringView Unquoted(QStringView value) {
 // The bytes of a text in UTF-8 beyond one a character (the text was decoded from valid UTF-8, so
 // a surrogate is half of a four-byte sequence).
 qsizetype Utf8Extra(QStringView text) {
+  // Without branches, so that the compiler does several characters at once: a surrogate counts
+  // one (two for the pair), another character from U+0800 two, one from U+0080 one.
   qsizetype extra = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u >= 0x80) extra += (u < 0x800 || QChar::isSurrogate(u)) ? 1 : 2;
+  const char16_t* units = text.utf16();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = units[i];
+    extra += qsizetype(u >= 0x80) + qsizetype(u >= 0x800) - qsizetype((u & 0xF800) == 0xD800);
   }
   return extra;
 }
@@ -357,23 +361,37 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsi
   }
   FTextRead = FText.size();
   if (const char* lineBreak = FirstLineBreak(FText)) FLineBreak = lineBreak;
+  // One pass counts the line breaks and the brackets (at most one section per '['), without a
+  // branch, so that the compiler does several characters at once.
+  std::uint32_t feeds = 0, returns = 0, brackets = 0;
+  const char16_t* units = reinterpret_cast<const char16_t*>(FText.constData());
+  for (qsizetype i = 0; i < FText.size(); ++i) {
+    const char16_t unit = units[i];
+    feeds += unit == u'\n';
+    returns += unit == u'\r';
+    brackets += unit == u'[';
+  }
   FLines.clear();
-  FLines.reserve(size_t(FText.count(QLatin1Char('\n')) + 1));
+  FLines.reserve(std::max(feeds, returns) + 1);
   FFirst = FLast = kNone;
-  Split(0, FText.size(), false, true);
+  // The sections are made as the lines are read, while each line is still in the cache.
+  ClearSections(brackets);
+  TSectionsMade made;
+  Split(0, FText.size(), false, &made);
+  StorePending(made);
   if (!FLines.empty()) {
     FFirst = 0;
     FLast = std::uint32_t(FLines.size() - 1);
   }
   FLinesRead = std::uint32_t(FLines.size());
   FChanged = false;
-  RebuildSections();
   FModified = false;
 }
 
 // Lines, section headers and key lines of FText from `from` to `to`, appended to FLines and chained
-// in their order (not yet into the file's). `read`: they are the bytes read, from FMarkSize on.
-void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read) {
+// in their order (not yet into the file's). With `read` they are the bytes read, from FMarkSize on,
+// and each goes into the sections as it is made.
+void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, TSectionsMade* read) {
   const QChar* text = FText.constData();
   const qsizetype unit = FEncoding == encUtf16LE ? 2 : 1;
   qsizetype byte = FMarkSize;
@@ -391,28 +409,29 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read)
     if (next < to && text[next] == QLatin1Char('\r')) ++next;
     if (next < to && text[next] == QLatin1Char('\n')) ++next;
     TLine line;
-    line.Start = start;
+    line.Start = std::uint32_t(start);
     line.Length = std::uint32_t(end - start);
     line.Break = std::uint8_t(next - end);
-    if (read) {
-      line.Byte = byte;
-      if (FStrayBytes && seen >= 0x80) {
-        // Characters of one byte and of several are mixed: the line's break is found in the
-        // bytes, where it is the same ASCII bytes as in the text.
+    if (read != nullptr) {
+      line.Byte = std::uint32_t(byte);
+      if (FEncoding == encUtf8 && seen >= 0x80) {
+        // Characters of several bytes (and after a mark perhaps of one byte of code page 1251): the
+        // line's break is found in the bytes, where it is the same ASCII byte as in the text and
+        // the first of its kind, since a line holds none.
         const char* bytes = FBytes.constData();
-        while (byte < FBodyEnd && bytes[byte] != '\r' && bytes[byte] != '\n') ++byte;
-        byte += next - end;
+        const void* at = end < to ? std::memchr(bytes + byte, char(text[end].unicode()), size_t(FBodyEnd - byte)) : nullptr;
+        byte = (at != nullptr ? static_cast<const char*>(at) - bytes : FBodyEnd) + (next - end);
       } else {
         byte += unit * (next - start);
-        if (FEncoding == encUtf8 && seen >= 0x80) byte += Utf8Extra(QStringView(text + start, end - start));
       }
     } else {
       line.Changed = true;
     }
     const QStringView raw(text + start, end - start);
     const QStringView trimmed = raw.trimmed();
-    if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
-      const QStringView name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+    const qsizetype close = trimmed.startsWith(QLatin1Char('[')) ? trimmed.indexOf(QLatin1Char(']')) : -1;
+    if (close > 0) {
+      const QStringView name = trimmed.mid(1, close - 1).trimmed();
       line.Kind = lkHeader;
       line.NameAt = std::uint32_t(name.data() - raw.data());
       line.NameLength = std::uint32_t(name.size());
@@ -438,54 +457,66 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, bool read)
     }
     FLines.push_back(line);
     start = next;
+    if (read == nullptr) continue;
+    // A line of the section being made waits for the next header without a call.
+    if (line.Kind == lkHeader)
+      AddToSections(std::uint32_t(FLines.size() - 1), *read);
+    else if (read->Current != kNoSection)
+      read->Pending.push_back(std::uint32_t(FLines.size() - 1));
   }
 }
 
-void TMemIniFile::StorePending(size_t current, std::vector<std::uint32_t>& pending) {
-  if (current == kNoSection) return;
-  std::vector<std::uint32_t>& entries = FSections[current].Entries;
-  entries.insert(entries.end(), pending.begin(), pending.end());
-  pending.clear();
-}
-
-// Sections as the reader sees them, from the lines in file order: a section named again goes on
-// where it stopped. A section's lines are gathered and stored at its end, so that its entry list
-// is allocated once, in its final size.
-void TMemIniFile::RebuildSections() {
+void TMemIniFile::ClearSections(size_t headers) {
   FSections.clear();
   FSectionIndex.Clear();
-  size_t headers = 0;
-  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) headers += FLines[i].Kind == lkHeader;
   FSections.reserve(headers);
   FSectionIndex.Reserve(headers);
-  std::vector<std::uint32_t> pending;
-  size_t current = kNoSection;
-  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) {
-    TLine& line = FLines[i];
-    if (line.Kind != lkHeader) {
-      if (current != kNoSection) pending.push_back(i);
-      continue;
-    }
-    StorePending(current, pending);
-    line.NextPart = kNone;
-    const QStringView name = NameOf(i);
-    const std::uint32_t hash = FoldedHash(name);
-    const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t s) { return SectionName(FSections[s]); });
-    if (found >= 0) {
-      TSection& s = FSections[size_t(found)];
-      FLines[s.LastHeader].NextPart = i;
-      s.LastHeader = i;
-      if (s.FirstPartEnd == kNone) s.FirstPartEnd = std::uint32_t(s.Entries.size());
-      current = size_t(found);
-    } else {
-      FSectionIndex.Insert(hash, FSections.size());
-      TSection s;
-      s.Header = s.LastHeader = i;
-      FSections.push_back(std::move(s));
-      current = FSections.size() - 1;
-    }
+}
+
+void TMemIniFile::StorePending(TSectionsMade& made) {
+  if (made.Current == kNoSection) return;
+  std::vector<std::uint32_t>& entries = FSections[made.Current].Entries;
+  entries.insert(entries.end(), made.Pending.begin(), made.Pending.end());
+  made.Pending.clear();
+}
+
+// The next line in file order, as the reader sees it: a section named again goes on where it
+// stopped. A section's lines are gathered and stored at its end, so that its entry list is
+// allocated once, in its final size.
+void TMemIniFile::AddToSections(std::uint32_t i, TSectionsMade& made) {
+  TLine& line = FLines[i];
+  if (line.Kind != lkHeader) {
+    if (made.Current != kNoSection) made.Pending.push_back(i);
+    return;
   }
-  StorePending(current, pending);
+  StorePending(made);
+  line.NextPart = kNone;
+  const QStringView name = NameOf(i);
+  const std::uint32_t hash = FoldedHash(name);
+  const qsizetype found = FSectionIndex.Find(name, hash, [this](size_t s) { return SectionName(FSections[s]); });
+  if (found >= 0) {
+    TSection& s = FSections[size_t(found)];
+    FLines[s.LastHeader].NextPart = i;
+    s.LastHeader = i;
+    if (s.FirstPartEnd == kNone) s.FirstPartEnd = std::uint32_t(s.Entries.size());
+    made.Current = size_t(found);
+  } else {
+    FSectionIndex.Insert(hash, FSections.size());
+    TSection s;
+    s.Header = s.LastHeader = i;
+    FSections.push_back(std::move(s));
+    made.Current = FSections.size() - 1;
+  }
+}
+
+// Sections as the reader sees them, from the lines in file order.
+void TMemIniFile::RebuildSections() {
+  size_t headers = 0;
+  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) headers += FLines[i].Kind == lkHeader;
+  ClearSections(headers);
+  TSectionsMade made;
+  for (std::uint32_t i = FFirst; i != kNone; i = FLines[i].Next) AddToSections(i, made);
+  StorePending(made);
 }
 
 void TMemIniFile::Link(std::uint32_t after, std::uint32_t first, std::uint32_t last) {
@@ -522,9 +553,12 @@ void TMemIniFile::Unlink(std::uint32_t line) {
 std::pair<std::uint32_t, std::uint32_t> TMemIniFile::NewLines(const String& text, bool inSection) {
   const QByteArray bytes = Encoded(text);
   const qsizetype from = FText.size();
-  FText += Decoded(bytes.constData(), bytes.size());
+  const String decoded = Decoded(bytes.constData(), bytes.size());
+  // Places in the text are kept in 32 bits.
+  if (from + decoded.size() >= qsizetype(UINT32_MAX)) throw EOutOfMemory();
+  FText += decoded;
   const std::uint32_t first = std::uint32_t(FLines.size());
-  Split(from, FText.size(), inSection, false);
+  Split(from, FText.size(), inSection, nullptr);
   return {first, std::uint32_t(FLines.size() - 1)};
 }
 

@@ -138,8 +138,10 @@ private:
   // One line of the text: where it stands in FText (its line break follows it there) and in the
   // bytes read, what the reader takes it for, and its place in the file's order.
   struct TLine {
-    qsizetype Start = 0;
-    qsizetype Byte = 0;  // where its bytes start in FBytes, for a line read and not changed since
+    // In 32 bits, as every other place in a line, so that a large file's lines stay small: the
+    // bytes read are fewer than 2^31, and the text never grows past 2^32 (see NewLines).
+    std::uint32_t Start = 0;
+    std::uint32_t Byte = 0;  // where its bytes start in FBytes, for a line read and not changed since
     std::uint32_t Length = 0;
     std::uint32_t NameAt = 0;  // a header's section name or a key line's key, from Start
     std::uint32_t NameLength = 0;
@@ -179,8 +181,15 @@ private:
   bool HasBreak(std::uint32_t line) const { return FLines[line].Break != 0 || FLines[line].BreakAdded; }
 
   static constexpr size_t kNoSection = SIZE_MAX;
-  void Split(qsizetype from, qsizetype to, bool inSection, bool read);
-  void StorePending(size_t current, std::vector<std::uint32_t>& pending);
+  // The section being made and its lines not stored yet.
+  struct TSectionsMade {
+    size_t Current = kNoSection;
+    std::vector<std::uint32_t> Pending;
+  };
+  void Split(qsizetype from, qsizetype to, bool inSection, TSectionsMade* read);
+  void ClearSections(size_t headers);
+  void AddToSections(std::uint32_t line, TSectionsMade& made);
+  void StorePending(TSectionsMade& made);
   void RebuildSections();
   void Link(std::uint32_t after, std::uint32_t first, std::uint32_t last);
   void Unlink(std::uint32_t line);
