@@ -408,7 +408,9 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, TSectionsM
     qsizetype next = end;
     if (next < to && text[next] == QLatin1Char('\r')) ++next;
     if (next < to && text[next] == QLatin1Char('\n')) ++next;
-    TLine line;
+    // Made in place at the end of the lines: a line is written once.
+    const std::uint32_t index = std::uint32_t(FLines.size());
+    TLine& line = FLines.emplace_back();
     line.Start = std::uint32_t(start);
     line.Length = std::uint32_t(end - start);
     line.Break = std::uint8_t(next - end);
@@ -451,18 +453,17 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, TSectionsM
         line.ValueLength = std::uint32_t(value.size());
       }
     }
-    if (FLines.size() > first) {
-      line.Prev = std::uint32_t(FLines.size() - 1);
-      FLines.back().Next = std::uint32_t(FLines.size());
+    if (index > first) {
+      line.Prev = index - 1;
+      FLines[index - 1].Next = index;
     }
-    FLines.push_back(line);
     start = next;
     if (read == nullptr) continue;
     // A line of the section being made waits for the next header without a call.
     if (line.Kind == lkHeader)
-      AddToSections(std::uint32_t(FLines.size() - 1), *read);
+      AddToSections(index, *read);
     else if (read->Current != kNoSection)
-      read->Pending.push_back(std::uint32_t(FLines.size() - 1));
+      read->Pending.push_back(index);
   }
 }
 
