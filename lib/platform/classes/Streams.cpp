@@ -191,6 +191,22 @@ int CreateRegularFile(const String& fileName) {
 
 }  // namespace
 
+TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
+  SetStreamName(fileName);
+  const bool creating = (mode & 0xFFFF) == fmCreate;
+  const bool writing = creating || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
+  int fd = creating ? CreateRegularFile(fileName) : -1;
+  if (!creating) {
+    // An existing file is opened only as a regular file, and without waiting on whatever else
+    // stands under its name (a FIFO would block the open for good).
+    TRegularFileRead opened;
+    fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
+    if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
+  }
+  FHandle = fd;
+  FWritable = writing;
+}
+
 namespace {
 
 // Bytes gathered before a write reaches the system, and read ahead of a reader.
@@ -201,21 +217,6 @@ String FileErrorText(const char* text, const String& fileName, int error) {
 }
 
 }  // namespace
-
-TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
-  SetStreamName(fileName);
-  const bool creating = (mode & 0xFFFF) == fmCreate;
-  FWritable = creating || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
-  if (creating) {
-    FHandle = CreateRegularFile(fileName);
-    return;
-  }
-  // An existing file is opened only as a regular file, and without waiting on whatever else
-  // stands under its name (a FIFO would block the open for good).
-  TRegularFileRead opened;
-  FHandle = OpenRegularFile(fileName, opened, FWritable ? O_RDWR : O_RDONLY);
-  if (FHandle < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
-}
 
 TFileStream::~TFileStream() {
   if (FHandle < 0) return;
