@@ -192,8 +192,11 @@ String TCustomVAZideRu::DefaultLayoutSection() const {
   return section;
 }
 
+// The per-user store is a written-through INI file, which would write the whole file once for the
+// erase and once for each entry: its file takes the one-write save of the file variant instead,
+// with the same bytes as a result.
 void TCustomVAZideRu::SaveColumnsLayout(TRegIniFile* store) {
-  WriteColumns(this, store, DefaultLayoutSection(), true);
+  SaveColumnsLayoutIni(store->GetFileName(), DefaultLayoutSection(), true);
 }
 
 void TCustomVAZideRu::SaveColumnsLayout(TCustomIniFile* store, const String& section) {
@@ -223,7 +226,10 @@ void TCustomVAZideRu::RestoreColumnsLayoutIni(const String& iniFileName, const S
   ReadColumns(this, &store, section, params);
 }
 
-void TCustomVAZideRu::SaveGridLayout(TRegIniFile* store) { WriteGrid(this, store, DefaultLayoutSection(), true); }
+// One write of the store's file, as SaveColumnsLayout(TRegIniFile*).
+void TCustomVAZideRu::SaveGridLayout(TRegIniFile* store) {
+  SaveGridLayoutIni(store->GetFileName(), DefaultLayoutSection(), true);
+}
 
 void TCustomVAZideRu::SaveGridLayout(TCustomIniFile* store, const String& section) {
   WriteGrid(this, store, section, false);
