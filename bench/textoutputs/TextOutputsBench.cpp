@@ -5,9 +5,10 @@
 //   export20k a grid of 20,000 records (key, quantity, price, a 20-letter Russian and Latin name,
 //             date) exported as tab-separated text through ExportToStream into a TFileStream,
 //             against the same export into a memory stream written to a file at once;
-//   layout40  a 40-column grid's layout saved into the per-user store (a TRegIniFile over its
-//             earlier layout) with SaveGridLayout and with SaveColumnsLayout, against a plain write
-//             of the same bytes (open, write, close).
+//   layout40  a 40-column grid's layout saved into the per-user store (a TRegIniFile holding other
+//             settings and its earlier layout, one column's width changed before each save) with
+//             SaveGridLayout and with SaveColumnsLayout, against a plain write of the same bytes
+//             (open, write, close).
 // Each time runs until the work is done (the file closed); the two sides take turns run by run,
 // which goes first alternating, so that a load change on a shared machine falls on both alike, and
 // both write over a file of their own written the same way before. Every run's file is checked
@@ -227,24 +228,34 @@ void Layout40(const String& folder, TPair& gridPair, TPair& columnsPair) {
     store.WriteString(QStringLiteral("Порты"), QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"));
   }
   const String plain = folder + QStringLiteral("/layout-plain.ini");
+  TColumnEh* resized = grid->GetColumns()->GetColumn(7);
   for (TPair* pair : {&gridPair, &columnsPair}) {
     const bool whole = pair == &gridPair;
-    const auto save = [&] {
+    // Each save follows a change of one column's width, as a user's does: the layout differs from
+    // the stored one every time (a save that changes nothing may write nothing).
+    const auto save = [&](int width) {
+      resized->SetWidth(width);
       TRegIniFile store(key);
       if (whole)
         grid->SaveGridLayout(&store);
       else
         grid->SaveColumnsLayout(&store);
     };
-    save();
-    const QByteArray bytes = FileBytes(storeFile);
-    Check(bytes.contains("gMon.Id0=") && bytes.contains("gMon.Ток39=") &&
-              bytes.contains("[Порты]") && bytes.contains("(Default)=") == whole,
-          "the layout saved lacks entries");
+    QByteArray bytes[2];
+    for (int state = 0; state < 2; ++state) {
+      save(100 + state);
+      bytes[state] = FileBytes(storeFile);
+      Check(bytes[state].contains("gMon.Id0=") && bytes[state].contains("gMon.Ток39=") &&
+                bytes[state].contains("[Порты]") && bytes[state].contains("(Default)=") == whole,
+            "the layout saved lacks entries");
+    }
+    Check(bytes[0] != bytes[1], "the two layouts do not differ");
+    int oursState = 1, peerState = 1;
     InTurns(
-        *pair, 21, save, [&] { Check(PlainWrite(plain, bytes), "the plain write failed"); },
-        [&] { Check(FileBytes(storeFile) == bytes, "the layout saved again differs"); },
-        [&] { Check(FileBytes(plain) == bytes, "the plain file differs"); });
+        *pair, 21, [&] { save(100 + (oursState ^= 1)); },
+        [&] { Check(PlainWrite(plain, bytes[peerState ^= 1]), "the plain write failed"); },
+        [&] { Check(FileBytes(storeFile) == bytes[oursState], "the layout saved again differs"); },
+        [&] { Check(FileBytes(plain) == bytes[peerState], "the plain file differs"); });
     // The columns' save leaves the grid's own entry out: the grid's next save starts over.
     QFile::remove(storeFile);
     TRegIniFile store(key);

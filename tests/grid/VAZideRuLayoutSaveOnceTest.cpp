@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <sys/inotify.h>
@@ -137,6 +138,8 @@ TEST(LayoutSaveOnce, ThePerUserStoreWritesItsFileOnceWithTheBytesOfOneWritePerEn
         const String section = grid->DefaultLayoutSection();
         // One write per entry: the section erased, then each entry written through to the file.
         Put(perEntryFile, file.Bytes);
+        TNameWrites perEntryWrites(perEntryFile);
+        ASSERT_TRUE(perEntryWrites.Valid());
         {
           TIniFile perEntry(perEntryFile);
           perEntry.EraseSection(section);
@@ -155,7 +158,8 @@ TEST(LayoutSaveOnce, ThePerUserStoreWritesItsFileOnceWithTheBytesOfOneWritePerEn
           else
             grid->SaveGridLayout(&store);
         }
-        EXPECT_EQ(writes.Take(), 1) << "the file is written once";
+        // Once, or not at all where writing entry by entry changed no byte either.
+        EXPECT_EQ(writes.Take(), std::min(perEntryWrites.Take(), 1)) << "the file is written once";
         EXPECT_EQ(Bytes(storeFile).toStdString(), Bytes(perEntryFile).toStdString());
       }
     }
