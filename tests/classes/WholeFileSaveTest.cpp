@@ -1,7 +1,7 @@
 // Saves of whole files from the class library (a list's SaveToFile, a memory stream's) go through
 // the one writer: a full disk or a size limit raises with the system's reason and leaves the old
 // file as it was, and success is never reported for a cut file. A file stream, which is no save,
-// refuses a FIFO at once and raises at the write the disk cannot take.
+// refuses a FIFO at once and raises at the write that passes its buffer when the disk cannot take it.
 #include "FifoTestSupport.h"
 #include "FileWriteTestSupport.h"
 #include "classes/Streams.h"
@@ -91,7 +91,7 @@ TEST(WholeFileSave, AFileStreamRaisesAtTheWriteTheDiskCannotTake) {
     return Raised([&] {
       TFileStream stream(QFile::decodeName(path.c_str()), fmCreate);
       const std::string block(4096, 'b');
-      for (int i = 0; i < 8; ++i) stream.WriteBuffer(block.data(), std::int64_t(block.size()));
+      for (int i = 0; i < 64; ++i) stream.WriteBuffer(block.data(), std::int64_t(block.size()));
     });
   });
   if (o.Skipped) GTEST_SKIP() << o.SkipWhy;

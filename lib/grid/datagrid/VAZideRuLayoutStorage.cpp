@@ -181,6 +181,12 @@ void ReadGrid(TCustomVAZideRu* grid, TCustomIniFile* store, const String& sectio
   if (rowLines <= kMaxLineCount) grid->SetRowLines(rowLines);
 }
 
+/// Writes the store's changes as one whole-file write. A save that leaves every byte as read writes
+/// nothing, as a written-through store would not (and makes no file where there was none).
+void UpdateWhenChanged(TMemIniFile& store, const QByteArray& read) {
+  if (store.SaveToBytes() != read) store.UpdateFile();
+}
+
 }  // namespace
 
 String TCustomVAZideRu::DefaultLayoutSection() const {
@@ -192,8 +198,11 @@ String TCustomVAZideRu::DefaultLayoutSection() const {
   return section;
 }
 
+// The per-user store is a written-through INI file, which would write the whole file once for the
+// erase and once for each entry: its file takes the one-write save of the file variant instead,
+// with the same bytes as a result.
 void TCustomVAZideRu::SaveColumnsLayout(TRegIniFile* store) {
-  WriteColumns(this, store, DefaultLayoutSection(), true);
+  SaveColumnsLayoutIni(store->GetFileName(), DefaultLayoutSection(), true);
 }
 
 void TCustomVAZideRu::SaveColumnsLayout(TCustomIniFile* store, const String& section) {
@@ -204,8 +213,9 @@ void TCustomVAZideRu::SaveColumnsLayout(TCustomIniFile* store, const String& sec
 // instead of one for each column, every other byte of the file as it was.
 void TCustomVAZideRu::SaveColumnsLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
   TMemIniFile store(iniFileName);
+  const QByteArray read = store.SaveToBytes();
   WriteColumns(this, &store, section, deleteSection);
-  store.UpdateFile();
+  UpdateWhenChanged(store, read);
 }
 
 void TCustomVAZideRu::RestoreColumnsLayout(TRegIniFile* store, TColumnEhRestoreParams params) {
@@ -223,7 +233,10 @@ void TCustomVAZideRu::RestoreColumnsLayoutIni(const String& iniFileName, const S
   ReadColumns(this, &store, section, params);
 }
 
-void TCustomVAZideRu::SaveGridLayout(TRegIniFile* store) { WriteGrid(this, store, DefaultLayoutSection(), true); }
+// One write of the store's file, as SaveColumnsLayout(TRegIniFile*).
+void TCustomVAZideRu::SaveGridLayout(TRegIniFile* store) {
+  SaveGridLayoutIni(store->GetFileName(), DefaultLayoutSection(), true);
+}
 
 void TCustomVAZideRu::SaveGridLayout(TCustomIniFile* store, const String& section) {
   WriteGrid(this, store, section, false);
@@ -231,8 +244,9 @@ void TCustomVAZideRu::SaveGridLayout(TCustomIniFile* store, const String& sectio
 
 void TCustomVAZideRu::SaveGridLayoutIni(const String& iniFileName, const String& section, bool deleteSection) {
   TMemIniFile store(iniFileName);
+  const QByteArray read = store.SaveToBytes();
   WriteGrid(this, &store, section, deleteSection);
-  store.UpdateFile();
+  UpdateWhenChanged(store, read);
 }
 
 void TCustomVAZideRu::RestoreGridLayout(TRegIniFile* store, TVAZideRuRestoreParams params) {

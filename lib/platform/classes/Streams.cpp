@@ -1,6 +1,7 @@
 // Streams: memory buffers with a replaceable reallocation, files and texts.
 #include "classes/Streams.h"
 
+#include "classes/ApplicationException.h"
 #include "system/Exceptions.h"
 #include "system/FolderFile.h"
 #include "system/Format.h"
@@ -9,6 +10,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -200,44 +203,149 @@ TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(file
     fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
     if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
   }
-  FFile = ::fdopen(fd, writing ? "r+b" : "rb");
-  if (FFile == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    throw EFOpenError(Format(SFOpenErrorEx, {fileName, String::fromLocal8Bit(std::strerror(error))}));
-  }
-  // Reads keep their buffer (readers take a byte at a time); writes go straight to the system.
-  if (writing) std::setvbuf(FFile, nullptr, _IONBF, 0);
+  FHandle = fd;
+  FWritable = writing;
 }
 
+namespace {
+
+// Bytes gathered before a write reaches the system, and read ahead of a reader.
+constexpr std::int64_t kFileBufferSize = 0x10000;
+
+String FileErrorText(const char* text, const String& fileName, int error) {
+  return String::fromUtf8(text).arg(fileName, SystemErrorReason(error != 0 ? error : EIO));
+}
+
+}  // namespace
+
 TFileStream::~TFileStream() {
-  if (FFile != nullptr) std::fclose(FFile);
+  if (FHandle < 0) return;
+  try {
+    FlushBuffer();
+  } catch (const std::exception& e) {
+    HandleApplicationException(this, e);
+  }
+  if (::close(FHandle) != 0 && FWritable && errno != EINTR) {
+    // A file system that writes at the close (a network one) reports its failure here.
+    HandleApplicationException(this, EWriteError(FileErrorText(SWriteFileError, FFileName, errno)));
+  }
+}
+
+char* TFileStream::Buffer() {
+  if (!FBuffer) FBuffer = std::make_unique<char[]>(size_t(kFileBufferSize));
+  return FBuffer.get();
+}
+
+void TFileStream::WriteAt(const char* bytes, std::int64_t count, std::int64_t offset) {
+  while (count > 0) {
+    const ssize_t n = ::pwrite(FHandle, bytes, size_t(count), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    // A write that takes nothing and names no reason is a full disk's.
+    if (n <= 0) throw EWriteError(FileErrorText(SWriteFileError, FFileName, n < 0 ? errno : ENOSPC));
+    bytes += n;
+    offset += n;
+    count -= n;
+  }
+}
+
+std::int64_t TFileStream::ReadAt(char* bytes, std::int64_t count, std::int64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(FHandle, bytes, size_t(count), off_t(offset));
+    if (n >= 0) return n;
+    if (errno != EINTR) throw EReadError(FileErrorText(SReadFileError, FFileName, errno));
+  }
+}
+
+void TFileStream::FlushBuffer() {
+  if (!FBufferWritten) return;
+  assert(FBufferStart + FBufferCount == FPosition && "written bytes end at the position");
+  // Taken out of the buffer first: a flush that fails raises once, and the destructor does not
+  // report the same bytes again.
+  const std::int64_t count = FBufferCount;
+  const std::int64_t start = FBufferStart;
+  FBufferWritten = false;
+  FBufferStart = FPosition;
+  FBufferCount = 0;
+  WriteAt(FBuffer.get(), count, start);
 }
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-  if (count <= 0) return 0;
-  return std::int64_t(std::fread(buffer, 1, size_t(count), FFile));
+  if (count <= 0 || FPosition < 0) return 0;
+  FlushBuffer();
+  char* out = static_cast<char*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const std::int64_t ahead = FBufferStart + FBufferCount - FPosition;
+    if (FPosition >= FBufferStart && ahead > 0) {
+      const std::int64_t n = std::min(ahead, count - done);
+      std::memcpy(out + done, Buffer() + (FPosition - FBufferStart), size_t(n));
+      FPosition += n;
+      done += n;
+      continue;
+    }
+    if (count - done >= kFileBufferSize) {  // a large read goes straight into the caller's memory
+      const std::int64_t n = ReadAt(out + done, count - done, FPosition);
+      if (n == 0) break;
+      FPosition += n;
+      done += n;
+      continue;
+    }
+    FBufferStart = FPosition;
+    FBufferCount = 0;
+    FBufferCount = ReadAt(Buffer(), kFileBufferSize, FPosition);
+    if (FBufferCount == 0) break;
+  }
+  return done;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (count <= 0) return 0;
-  errno = 0;
-  const std::int64_t n = std::int64_t(std::fwrite(buffer, 1, size_t(count), FFile));
-  if (n != count)
-    throw EWriteError(String::fromUtf8(SWriteFileError).arg(FFileName, SystemErrorReason(errno != 0 ? errno : EIO)));
-  return n;
+  if (!FWritable) throw EWriteError(FileErrorText(SWriteFileError, FFileName, EBADF));
+  if (FPosition < 0) return 0;
+  if (!FBufferWritten) {  // bytes read ahead are stale once the file changes
+    FBufferStart = FPosition;
+    FBufferCount = 0;
+  }
+  if (FBufferCount + count > kFileBufferSize) FlushBuffer();
+  const char* bytes = static_cast<const char*>(buffer);
+  if (count >= kFileBufferSize) {  // a large write goes straight to the file
+    WriteAt(bytes, count, FPosition);
+    FPosition += count;
+    FBufferStart = FPosition;
+    return count;
+  }
+  std::memcpy(Buffer() + FBufferCount, bytes, size_t(count));
+  FBufferCount += count;
+  FBufferWritten = true;
+  FPosition += count;
+  return count;
+}
+
+std::int64_t TFileStream::GetSize() {
+  struct stat info {};
+  if (::fstat(FHandle, &info) != 0) throw EReadError(FileErrorText(SReadFileError, FFileName, errno));
+  const std::int64_t written = FBufferWritten ? FBufferStart + FBufferCount : 0;
+  return std::max(std::int64_t(info.st_size), written);
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
-  if (fseeko(FFile, off_t(offset), whence) != 0) return -1;
-  return std::int64_t(ftello(FFile));
+  std::int64_t target = offset;
+  if (origin == soCurrent) target = FPosition + offset;
+  if (origin == soEnd) target = GetSize() + offset;
+  if (target < 0) return -1;
+  if (target != FPosition) {
+    FlushBuffer();
+    FPosition = target;
+  }
+  return FPosition;
 }
 
 void TFileStream::SetSize(std::int64_t newSize) {
-  std::fflush(FFile);
-  if (ftruncate(fileno(FFile), off_t(newSize)) != 0) throw EStreamError(SWriteError);
-  if (GetPosition() > newSize) Seek(0, soEnd);
+  FlushBuffer();
+  FBufferCount = 0;  // what was read ahead may be cut off
+  if (newSize < 0 || ::ftruncate(FHandle, off_t(newSize)) != 0)
+    throw EWriteError(FileErrorText(SWriteFileError, FFileName, newSize < 0 ? EINVAL : errno));
+  if (FPosition > newSize) FPosition = newSize;
 }
 
 void WriteWholeFile(const String& fileName, const QByteArray& bytes) {

@@ -11,7 +11,7 @@
 #include <QByteArray>
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 constexpr int soFromBeginning = 0;
@@ -109,9 +109,14 @@ private:
 
 /// A file read or written as a stream. Saving a whole file is WriteWholeFile's job (SaveToFile
 /// writes that way); a stream is for callers that need one. Only a regular file is opened, without
-/// waiting on a FIFO and never through a link made for fmCreate. Written bytes go to the system at
-/// each Write, unbuffered, so that a write the disk cannot take raises there with the system's
-/// reason, and the close has nothing left to lose.
+/// waiting on a FIFO and never through a link made for fmCreate.
+///
+/// Reads and writes go through one buffer, so that a caller writing a few bytes at a time makes
+/// one system call per buffer, not per Write. A write the disk cannot take still reaches the
+/// caller: the call that flushes (a Write past the buffer, a Seek that moves, a Read, SetSize,
+/// FlushBuffer) raises EWriteError with the system's reason, and the bytes that flush could not
+/// write are dropped, so the failure is raised once. The destructor cannot raise: a flush that
+/// fails there goes to the application's exception handling (HandleApplicationException).
 class TFileStream : public TStream {
 public:
   /// Opens or creates FileName. Raises EFCreateError "Cannot create file %s" or
@@ -119,16 +124,35 @@ public:
   TFileStream(const String& fileName, unsigned mode);
   ~TFileStream() override;
 
+  /// Raises EReadError with the system's reason when the system cannot read.
   std::int64_t Read(void* buffer, std::int64_t count) override;
-  /// Raises EWriteError with the system's reason when the system takes not all the bytes.
+  /// Raises EWriteError with the system's reason when the stream is not open for writing or a
+  /// flush this write makes fails.
   std::int64_t Write(const void* buffer, std::int64_t count) override;
+  /// A seek to the current position (GetPosition) flushes nothing; one that moves flushes first.
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  /// The file's size with the buffered bytes counted.
+  std::int64_t GetSize() override;
   void SetSize(std::int64_t newSize) override;
+  /// Writes the buffered bytes to the file now; raises EWriteError with the system's reason.
+  void FlushBuffer();
   String GetFileName() const { return FFileName; }
 
 private:
+  /// Writes count bytes at offset, all of them or raises EWriteError.
+  void WriteAt(const char* bytes, std::int64_t count, std::int64_t offset);
+  /// Reads up to count bytes at offset; raises EReadError on a failure of the system.
+  std::int64_t ReadAt(char* bytes, std::int64_t count, std::int64_t offset);
+  char* Buffer();
+
   String FFileName;
-  std::FILE* FFile = nullptr;
+  int FHandle = -1;
+  bool FWritable = false;
+  std::unique_ptr<char[]> FBuffer;  // made at the first read or write
+  std::int64_t FPosition = 0;       // the stream's position
+  std::int64_t FBufferStart = 0;    // the file offset of the buffer's first byte
+  std::int64_t FBufferCount = 0;    // the bytes of the buffer in use
+  bool FBufferWritten = false;      // they are written bytes the file does not have yet (they end at FPosition)
 };
 
 /// Writes Bytes as the whole of FileName through the one writer of whole files (FolderFile.h):

@@ -156,6 +156,7 @@ constexpr const char* SWriteVariantType = "Stream write error: a variant of type
 constexpr const char* SWriteNameTooLong = "Stream write error: name longer than 255 bytes";
 // %1 the file, %2 the system's reason.
 constexpr const char* SWriteFileError = "Stream write error: %1. %2";
+constexpr const char* SReadFileError = "Stream read error: %1. %2";
 
 // Classes, properties and collections, filled with arg().
 constexpr const char* SAssignError = "Cannot assign a %1 to a %2";

@@ -1,5 +1,6 @@
 // The application object (message loop, exception box, hints) and the screen object
 // (monitors, work areas, the global cursor, the active form).
+#include "classes/ApplicationException.h"
 #include "system/Exceptions.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
@@ -17,6 +18,11 @@
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
+
+namespace {
+// The application that the class library's failures without a caller go to (the latest made).
+TApplication* GExceptionHookOwner = nullptr;
+}  // namespace
 
 void InitializeForms() {
   if (Application && Screen) return;
@@ -52,9 +58,15 @@ TApplication::TApplication(TComponent* aOwner) : TComponent(aOwner), FTimers(std
   QObject::connect(&FTimers->Show, &QTimer::timeout, &FTimers->Show, [this]() { HintTimerFired(); });
   QObject::connect(&FTimers->Hide, &QTimer::timeout, &FTimers->Hide, [this]() { HideHint(); });
   FTitle = QCoreApplication::applicationName();
+  GExceptionHookOwner = this;
+  ApplicationHandleException = [this](TObject* sender, const std::exception& e) { HandleException(sender, e); };
 }
 
 TApplication::~TApplication() {
+  if (GExceptionHookOwner == this) {
+    GExceptionHookOwner = nullptr;
+    ApplicationHandleException = nullptr;
+  }
   delete FHintWindow;
   if (Application == this) Application = nullptr;
 }
