@@ -281,6 +281,10 @@ private:
   RecBuf* Rec(TRecordBuffer buffer) const { return reinterpret_cast<RecBuf*>(buffer); }
   RecBuf* CurrentRec() const;
   void ReadColumns(TSqlStatement& statement);
+  /// The select prepared with its parameters bound, no row stepped; FColumns as declared.
+  std::unique_ptr<TSqlStatement> PrepareSelect();
+  /// The select's columns (FColumns) typed as ReadRows types them, keeping no row.
+  void ReadColumnTypes();
   /// The select's columns (FColumns) and all its rows.
   std::vector<std::unique_ptr<Row>> ReadRows();
   void LoadRows();

@@ -300,14 +300,38 @@ void TCustomADODataSet::ReadColumns(TSqlStatement& statement) {
   }
 }
 
+std::unique_ptr<TSqlStatement> TCustomADODataSet::PrepareSelect() {
+  sqlite3* db = Database();  // open first: the select text may look at the database
+  auto statement = std::make_unique<TSqlStatement>(db, SelectCommandText(), this);
+  BindSelectParameters(*statement);
+  if (statement->ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
+  ReadColumns(*statement);
+  return statement;
+}
+
+void TCustomADODataSet::ReadColumnTypes() {
+  const std::unique_ptr<TSqlStatement> statement = PrepareSelect();
+  // The declarations type the other columns without a row; a column of none is typed by the
+  // storage classes of its values, which one pass tells without keeping a row.
+  QVector<int> untyped;
+  for (int i = 0; i < FColumns.size(); ++i)
+    if (FColumns[i].DataType == ftUnknown) untyped << i;
+  if (untyped.isEmpty()) return;
+  QVector<unsigned> classes(untyped.size(), 0);
+  while (statement->Step())
+    for (int k = 0; k < untyped.size(); ++k) classes[k] |= SqlStorageBit(statement->ColumnStorageClass(untyped[k]));
+  for (int k = 0; k < untyped.size(); ++k) TypeColumnByValues(FColumns[untyped[k]], classes[k]);
+}
+
 void TCustomADODataSet::InternalInitFieldDefs() {
-  // Columns without a declared type take the type of all their values: the whole result is read.
-  if (!FCursorOpen) ReadRows();
+  // An open cursor has its columns typed by the rows it read.
+  if (!FCursorOpen) ReadColumnTypes();
   GetFieldDefs()->Clear();
   for (int i = 0; i < FColumns.size(); ++i) {
     const TSqlColumnInfo& column = FColumns[i];
     TFieldDef* def = GetFieldDefs()->Add(column.Name, column.DataType, column.Size, column.Required && !column.AutoInc);
     if (column.AutoInc) def->SetAttributes(def->GetAttributes() + faReadonly);
+    def->SetFitsAnyField(column.OnlyNulls);
   }
 }
 
@@ -359,13 +383,10 @@ void TCustomADODataSet::CheckFits(const TSqlStatement& statement, int column, TF
 }
 
 std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
-  sqlite3* db = Database();  // open first: the select text may look at the database
-  TSqlStatement statement(db, SelectCommandText(), this);
-  BindSelectParameters(statement);
-  bool hasRow = statement.Step();
-  if (statement.ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
   const QList<TSqlColumnInfo> opened = FCursorOpen ? FColumns : QList<TSqlColumnInfo>();
-  ReadColumns(statement);
+  const std::unique_ptr<TSqlStatement> select = PrepareSelect();
+  TSqlStatement& statement = *select;
+  bool hasRow = statement.Step();
 
   const int columnCount = int(FColumns.size());
   // A value its field cannot hold would be cut to another value: it is named instead. A column
@@ -396,14 +417,26 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
   for (int i = 0; i < columnCount; ++i) {
     TSqlColumnInfo& column = FColumns[i];
     if (column.DataType != ftUnknown) continue;
-    column.DataType = FieldTypeOfValues(classes[i], column.Size);
+    TypeColumnByValues(column, classes[i]);
     const unsigned values = classes[i] & ~SqlStorageBit(SQLITE_NULL);
     bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
-    // A refresh keeps the type the fields were bound to when the dataset opened.
-    if (i < opened.size() && opened[i].DataType != column.DataType) {
-      column.DataType = opened[i].DataType;
-      column.Size = opened[i].Size;
-      convert = true;
+    // A refresh keeps the type the fields were bound to when the dataset opened. A column of
+    // NULLs alone was bound to any field: its values now are read as that field's type, which
+    // they must fit as they would at binding.
+    if (i < opened.size()) {
+      TFieldType keptType = opened[i].DataType;
+      int keptSize = opened[i].Size;
+      const TField* field = opened[i].OnlyNulls ? FindField(column.Name) : nullptr;
+      if (field && field->GetFieldKind() == fkData) {
+        if (!column.OnlyNulls && !GetDefaultFields()) CheckFieldFitsDef(field, column.DataType, column.Size);
+        keptType = field->GetDataType();
+        keptSize = field->GetSize();
+      }
+      if (keptType != column.DataType) {
+        column.DataType = keptType;
+        column.Size = keptSize;
+        convert = true;
+      }
     }
     // An integer column's values are all integers, unless a refresh brought others; a narrower
     // field on it needs each in its range.
