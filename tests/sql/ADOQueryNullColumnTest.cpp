@@ -125,8 +125,14 @@ TEST_F(ADOQueryNullColumnTest, AnAllNullComputedColumnBindsToTheFormsFieldAndIts
     EXPECT_TRUE(total->GetAsVariant().IsClear());
     if (c.OverRows.isEmpty()) continue;
 
-    query.GetParameters()->ParamByName(QStringLiteral("G"))->SetValue(Variant(1));
-    EXPECT_EQ(ShownOrError(query, [&] { query.Requery(); }).toStdString(), c.OverRows.toStdString()) << "Requery";
+    // The group with rows twice, the empty one, and the one with rows again: a Requery that failed
+    // leaves the query as it was.
+    for (const int group : {1, 1, 2, 1}) {
+      query.GetParameters()->ParamByName(QStringLiteral("G"))->SetValue(Variant(group));
+      EXPECT_EQ(ShownOrError(query, [&] { query.Requery(); }).toStdString(),
+                (group == 1 ? c.OverRows : QStringLiteral("NULL")).toStdString())
+          << "Requery of group " << group;
+    }
     query.Close();
     EXPECT_EQ(ShownOrError(query, [&] { query.Open(); }).toStdString(), c.OverRows.toStdString()) << "opened again";
     if (!c.Persistent) {

@@ -22,6 +22,7 @@ using namespace DBConsts;
 #include "sql/ADODB.h"
 #include "sql/ADODataSetRows.h"
 #include "sql/SqlConsts.h"
+#include "system/ScopeGuard.h"
 #include "system/ShownText.h"
 
 namespace {
@@ -384,6 +385,11 @@ void TCustomADODataSet::CheckFits(const TSqlStatement& statement, int column, TF
 
 std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
   const QList<TSqlColumnInfo> opened = FCursorOpen ? FColumns : QList<TSqlColumnInfo>();
+  // A refresh that fails keeps the open rows: their columns stay as they were read, too.
+  bool read = false;
+  auto keepOpened = Finally([&] {
+    if (!read && FCursorOpen) FColumns = opened;
+  });
   const std::unique_ptr<TSqlStatement> select = PrepareSelect();
   TSqlStatement& statement = *select;
   bool hasRow = statement.Step();
@@ -453,6 +459,7 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
         ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
     }
   }
+  read = true;
   return rows;
 }
 
