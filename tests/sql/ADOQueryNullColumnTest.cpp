@@ -146,4 +146,47 @@ TEST_F(ADOQueryNullColumnTest, AnAllNullComputedColumnBindsToTheFormsFieldAndIts
   }
 }
 
+// A table's column declared without a type and holding NULLs alone: the form's field on it
+// binds, and what is written through the field reads back, and after a refresh, as that field's.
+TEST_F(ADOQueryNullColumnTest, AColumnOfNullsInATableReadsBackWhatItsFieldWrote) {
+  FConnection.Execute(QStringLiteral("CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Extra)"));
+  FConnection.Execute(QStringLiteral("INSERT INTO Notes (Extra) VALUES (NULL), (NULL)"));
+  const struct {
+    TMake Persistent;
+    Variant Written;
+    double Read;  // the field's value as a number
+    const char* Stored;  // typeof() and the value in the file
+  } cases[] = {
+      {MakeFloat, Variant(2.5), 2.5, "real|2.5"},
+      {MakeInteger, Variant(40), 40, "integer|40"},
+      {MakeLargeint, Variant(static_cast<long long>(5000000000LL)), 5e9, "integer|5000000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    FConnection.Execute(QStringLiteral("UPDATE Notes SET Extra = NULL"));
+    TADOTable table(nullptr);
+    table.SetConnection(&FConnection);
+    table.SetTableName(QStringLiteral("Notes"));
+    TField* id = MakeInteger(&table);
+    id->SetFieldName(QStringLiteral("Id"));
+    id->SetDataSet(&table);
+    TField* extra = c.Persistent(&table);
+    extra->SetFieldName(QStringLiteral("Extra"));
+    extra->SetDataSet(&table);
+    table.Open();
+    table.Last();
+    table.Edit();
+    extra->SetAsVariant(c.Written);
+    table.Post();
+    EXPECT_EQ(extra->GetAsFloat(), c.Read) << "read back";
+    table.Refresh();
+    table.Last();
+    EXPECT_EQ(extra->GetAsFloat(), c.Read) << "refreshed";
+    table.First();
+    EXPECT_TRUE(extra->IsNull());
+    EXPECT_EQ(Sqlite3Tool(FPath, QStringLiteral("SELECT typeof(Extra), Extra FROM Notes WHERE Id = 2")).toStdString(),
+              c.Stored);
+  }
+}
+
 }  // namespace

@@ -288,6 +288,8 @@ private:
   /// The select's columns (FColumns) and all its rows.
   std::vector<std::unique_ptr<Row>> ReadRows();
   void LoadRows();
+  /// Gives each column of NULLs alone the type of the persistent field bound to it.
+  void TakeBoundFieldTypes();
   /// The type whose range a column's values must fit: a narrower integer field's bound to it,
   /// else the column's own.
   TFieldType CheckedType(int column) const;

@@ -345,8 +345,21 @@ void TCustomADODataSet::InternalOpen() {
   GetFieldDefs()->Update();
   if (GetDefaultFields()) CreateFields();
   BindFields(true);
+  TakeBoundFieldTypes();
   SetBookmarkSize(int(sizeof(std::int32_t)));
   RebuildView(0);
+}
+
+void TCustomADODataSet::TakeBoundFieldTypes() {
+  // A column of NULLs alone was bound to a field of any type: from now on it is read as that
+  // field's, by a refresh and when a written row is read back.
+  for (TSqlColumnInfo& column : FColumns) {
+    if (!column.OnlyNulls) continue;
+    const TField* field = FindField(column.Name);
+    if (!field || field->GetFieldKind() != fkData) continue;
+    column.DataType = field->GetDataType();
+    column.Size = field->GetSize();
+  }
 }
 
 void TCustomADODataSet::InternalClose() {
@@ -427,20 +440,14 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
     const unsigned values = classes[i] & ~SqlStorageBit(SQLITE_NULL);
     bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
     // A refresh keeps the type the fields were bound to when the dataset opened. A column of
-    // NULLs alone was bound to any field: its values now are read as that field's type, which
-    // they must fit as they would at binding.
+    // NULLs alone has the type of the form's field bound to it, which its values now must fit as
+    // they would at binding.
     if (i < opened.size()) {
-      TFieldType keptType = opened[i].DataType;
-      int keptSize = opened[i].Size;
-      const TField* field = opened[i].OnlyNulls ? FindField(column.Name) : nullptr;
-      if (field && field->GetFieldKind() == fkData) {
-        if (!column.OnlyNulls && !GetDefaultFields()) CheckFieldFitsDef(field, column.DataType, column.Size);
-        keptType = field->GetDataType();
-        keptSize = field->GetSize();
-      }
-      if (keptType != column.DataType) {
-        column.DataType = keptType;
-        column.Size = keptSize;
+      const TField* field = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields() ? FindField(column.Name) : nullptr;
+      if (field && field->GetFieldKind() == fkData) CheckFieldFitsDef(field, column.DataType, column.Size);
+      if (opened[i].DataType != column.DataType) {
+        column.DataType = opened[i].DataType;
+        column.Size = opened[i].Size;
         convert = true;
       }
     }
