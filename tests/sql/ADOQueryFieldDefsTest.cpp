@@ -67,7 +67,8 @@ protected:
       WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
       INSERT INTO Goods (Name, Price, Qty, Grp, Note, Extra)
         SELECT CASE i % 2 WHEN 0 THEN 'Болт М' || i ELSE 'Screw ' || i END, i * 0.5, i % 7, i % 3,
-               'Примечание ' || i || replace(hex(zeroblob(990)), '00', 'ж'), CASE WHEN i % 5 = 0 THEN 'x' ELSE i END FROM n;)")
+               'Примечание ' || i || replace(hex(zeroblob(990)), '00', 'ж'),
+               CASE WHEN i % 5 = 0 THEN 'x' ELSE i END FROM n;)")
                              .arg(kRows));
     FConnection.SetConnectionString(ConnectionStringFor(FPath));
     FConnection.Open();

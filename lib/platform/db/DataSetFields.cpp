@@ -188,7 +188,8 @@ void TDataSet::BindFields(bool binding) {
 void TDataSet::CheckFieldFitsDef(const TField* field, TFieldType type, int size) const {
   // A dataset that refuses each value a narrower integer field cannot hold lets such a field
   // read a 64-bit definition (forms hold 32-bit fields on counts and the like).
-  const bool narrowed = type == ftLargeint && IsNarrowIntegerFieldType(field->GetDataType()) && ChecksNarrowIntegerFields();
+  const bool narrowed =
+      type == ftLargeint && IsNarrowIntegerFieldType(field->GetDataType()) && ChecksNarrowIntegerFields();
   if (TypeFamily(type) != TypeFamily(field->GetDataType()) && !narrowed)
     DatabaseErrorFmt(DBConsts::SFieldTypeMismatch,
                      {field->GetDisplayName(), FieldTypeName(field->GetDataType()), FieldTypeName(type)}, this);

@@ -443,7 +443,8 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
     // NULLs alone has the type of the form's field bound to it, which its values now must fit as
     // they would at binding.
     if (i < opened.size()) {
-      const TField* field = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields() ? FindField(column.Name) : nullptr;
+      const bool bindsAgain = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields();
+      const TField* field = bindsAgain ? FindField(column.Name) : nullptr;
       if (field && field->GetFieldKind() == fkData) CheckFieldFitsDef(field, column.DataType, column.Size);
       if (opened[i].DataType != column.DataType) {
         column.DataType = opened[i].DataType;
