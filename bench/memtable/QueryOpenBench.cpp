@@ -1,19 +1,28 @@
-// Benchmark of opening a query: TADOQuery reads a 20,000-row result of an SQLite file whose
-// columns are half declared (a key, a name, a price) and half computed, without a declared type
-// (a coalesce over NULL, real and integer values, a product, a length, a text, a CASE giving
-// NULLs), as the program's own queries and a form's computed columns are.
+// Benchmark of opening a query and of the field definitions of a closed one: TADOQuery on a
+// result of an SQLite file (20,000 rows by default) whose columns are half declared (a key, a
+// name, a price) and half computed, without a declared type (a coalesce over NULL, real and
+// integer values, a product, a length, a text, a CASE giving NULLs), as the program's own queries
+// and a form's computed columns are.
 //
-// A round closes the query and opens it again (the rows are read on open) and reads no field.
-// The figure is the median of the rounds, after one untimed open. Every open is checked: the row
-// count and the sum of one computed column over the rows.
+// Cases (one a process, so that the peak memory of each can be read, e.g. with /usr/bin/time -v):
+//   open        a round closes the query and opens it again (the rows are read on open) and
+//               reads no field; checked: the row count, and the sum of one computed column.
+//   defs        FieldDefs->Update() on the closed query over the declared columns alone (as a
+//               form's designer or CopyStructure asks); checked: the names and declared types.
+//   defs-mixed  the same over declared and computed columns; checked: the names and the
+//               declared types, and the computed columns' types are printed.
+// The figure is the median of the rounds, after one untimed round.
 //
 // Compare two builds by running them in turn on the same file:
-//   bench-queryopen FILE [rows [rounds]]   (the file is made when missing; default 20000 rows,
-//                                           15 rounds)
-// The last line is "query_open_ms VALUE".
+//   bench-queryopen FILE [rows [rounds [case [reference_ms]]]]
+//     (the file is made when missing; default 20000 rows, 15 rounds, case open)
+// The last lines are "<case>_ms VALUE" and, given the other build's figure for the same case,
+// "ratio VALUE" (this build's over that one).
 #include "classes/Strings.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
+
+#include "db/FieldDefs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,8 +30,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,14 +76,33 @@ void MakeFile(const std::string& path, int rows) {
   sqlite3_close(db);
 }
 
+// The definitions as "name:type(size)", joined by ", ".
+std::string DefsText(TDataSet& query) {
+  std::string text;
+  TFieldDefs* defs = query.GetFieldDefs();
+  for (int i = 0; i < defs->GetCount(); ++i) {
+    const TFieldDef* def = defs->Items(i);
+    if (i > 0) text += ", ";
+    text += (def->GetName() + QLatin1Char(':') + FieldTypeName(def->GetDataType()) + QLatin1Char('(') +
+             String::number(def->GetSize()) + QLatin1Char(')'))
+                .toStdString();
+  }
+  return text;
+}
+
+const char* const kDeclared = "Id:Integer(0), Name:WideString(40), Price:Float(0), Qty:Integer(0)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc < 2) Fail("usage: bench-queryopen FILE [rows [rounds]]");
+  if (argc < 2) Fail("usage: bench-queryopen FILE [rows [rounds [open|defs|defs-mixed [reference_ms]]]]");
   const std::string path = argv[1];
   const int rows = argc > 2 ? std::atoi(argv[2]) : 20000;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
+  const std::string benchCase = argc > 4 ? argv[4] : "open";
+  const double reference = argc > 5 ? std::atof(argv[5]) : 0;
+  if (benchCase != "open" && benchCase != "defs" && benchCase != "defs-mixed") Fail("unknown case " + benchCase);
   if (!QFile::exists(QString::fromStdString(path))) MakeFile(path, rows);
 
   TADOConnection connection(nullptr);
@@ -81,29 +111,64 @@ int main(int argc, char** argv) {
   connection.SetLoginPrompt(false);
   TADOQuery query(nullptr);
   query.SetConnection(&connection);
-  query.GetSQL()->SetText(QStringLiteral(
-      "SELECT Id, Name, Price, coalesce(Price, 0) AS P, Qty * 2 AS Q2, length(Name) AS L, Name || '#' AS Tag,"
-      " CASE WHEN Qty % 3 = 0 THEN NULL ELSE Qty END AS Maybe FROM Goods ORDER BY Id"));
+  const String computed = QStringLiteral(
+      "coalesce(Price, 0) AS P, Qty * 2 AS Q2, length(Name) AS L, Name || '#' AS Tag,"
+      " CASE WHEN Qty % 3 = 0 THEN NULL ELSE Qty END AS Maybe");
+  if (benchCase == "defs")
+    query.GetSQL()->SetText(QStringLiteral("SELECT Id, Name, Price, Qty FROM Goods ORDER BY Id"));
+  else
+    query.GetSQL()->SetText(QStringLiteral("SELECT Id, Name, Price, Qty, ") + computed +
+                            QStringLiteral(" FROM Goods ORDER BY Id"));
 
-  const auto check = [&] {
-    if (query.GetRecordCount() != rows) Fail("row count " + std::to_string(query.GetRecordCount()));
-  };
-  query.Open();
-  check();
-  double lengths = 0;
-  for (query.First(); !query.Eof(); query.Next()) lengths += query.FieldByName(QStringLiteral("L"))->GetAsFloat();
-  if (lengths <= 0) Fail("no lengths");
+  std::string shown;
+  std::function<void()> prepare = [] {};  // untimed, before each round
+  std::function<void()> round;
+  std::function<void()> check;
+  if (benchCase == "open") {
+    check = [&] {
+      if (query.GetRecordCount() != rows) Fail("row count " + std::to_string(query.GetRecordCount()));
+    };
+    query.Open();
+    check();
+    double lengths = 0;
+    for (query.First(); !query.Eof(); query.Next()) lengths += query.FieldByName(QStringLiteral("L"))->GetAsFloat();
+    if (lengths <= 0) Fail("no lengths");
+    shown = "sum of lengths " + std::to_string(std::int64_t(lengths));
+    prepare = [&] { query.Close(); };
+    round = [&] { query.Open(); };
+  } else {
+    // The definitions are read afresh each round, of the closed query, as a designer's
+    // "update" does.
+    round = [&] {
+      query.GetFieldDefs()->SetUpdated(false);
+      query.GetFieldDefs()->Update();
+    };
+    check = [&] {
+      if (query.GetActive()) Fail("the query opened");
+      const std::string defs = DefsText(query);
+      if (defs.rfind(kDeclared, 0) != 0) Fail("definitions " + defs);
+      if (query.GetFieldDefs()->GetCount() != (benchCase == "defs" ? 4 : 9)) Fail("definitions " + defs);
+      shown = "definitions " + defs;
+    };
+    round();
+    check();
+  }
 
   std::vector<double> times;
   for (int r = 0; r < rounds; ++r) {
-    query.Close();
+    prepare();
     const auto start = std::chrono::steady_clock::now();
-    query.Open();
+    round();
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     check();
   }
   std::sort(times.begin(), times.end());
-  std::printf("rows %d, columns %d, sum of lengths %.0f\n", rows, query.FieldCount(), lengths);
-  std::printf("query_open_ms %.2f\n", times[times.size() / 2]);
+  const double median = times[times.size() / 2];
+  std::printf("rows %d, %s\n", rows, shown.c_str());
+  if (benchCase == "open")
+    std::printf("query_open_ms %.3f\n", median);
+  else
+    std::printf("%s_ms %.3f\n", benchCase == "defs" ? "closed_defs" : "closed_defs_mixed", median);
+  if (reference > 0) std::printf("ratio %.3f\n", median / reference);
   return 0;
 }

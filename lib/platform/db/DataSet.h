@@ -443,6 +443,9 @@ protected:
   /// True when the dataset refuses, as it reads them, the values of a 64-bit integer definition
   /// that a narrower integer field bound to it cannot hold; such a field may then bind to it.
   virtual bool ChecksNarrowIntegerFields() const { return false; }
+  /// Raises the type or size mismatch of `field` read through a definition of `type` and `size`
+  /// (the check of BindFields).
+  void CheckFieldFitsDef(const TField* field, TFieldType type, int size) const;
   virtual void DefChanged(TObject* sender) { (void)sender; }
   /// Field value for the temporary states dsOldValue / dsCurValue / dsNewValue.
   virtual Variant GetStateFieldValue(TDataSetState state, TField* field);

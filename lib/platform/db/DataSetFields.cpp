@@ -175,21 +175,26 @@ void TDataSet::BindFields(bool binding) {
       case fkInternalCalc: {
         TFieldDef* def = FieldDefList()->Find(field->FullName());
         if (!def) DatabaseErrorFmt(DBConsts::SFieldNotFound, {field->GetDisplayName()}, this);
-        // A dataset that refuses each value a narrower integer field cannot hold lets such a
-        // field read a 64-bit definition (forms hold 32-bit fields on counts and the like).
-        const bool narrowed = def->GetDataType() == ftLargeint && IsNarrowIntegerFieldType(field->GetDataType()) &&
-                              ChecksNarrowIntegerFields();
-        if (TypeFamily(def->GetDataType()) != TypeFamily(field->GetDataType()) && !narrowed)
-          DatabaseErrorFmt(DBConsts::SFieldTypeMismatch,
-                           {field->GetDisplayName(), FieldTypeName(field->GetDataType()), FieldTypeName(def->GetDataType())}, this);
-        if (TypeFamily(field->GetDataType()) == 1 && field->GetSize() != def->GetSize() && def->GetSize() > 0)
-          DatabaseErrorFmt(DBConsts::SFieldSizeMismatch, {field->GetDisplayName(), field->GetSize(), def->GetSize()}, this);
+        // NULLs alone fit a field of any type: the form's field says what the column holds.
+        if (!def->GetFitsAnyField()) CheckFieldFitsDef(field, def->GetDataType(), def->GetSize());
         field->FFieldNo = def->GetFieldNo();
         if (field->GetFieldKind() == fkInternalCalc || def->GetInternalCalcField()) FInternalCalcFields = true;
         break;
       }
     }
   }
+}
+
+void TDataSet::CheckFieldFitsDef(const TField* field, TFieldType type, int size) const {
+  // A dataset that refuses each value a narrower integer field cannot hold lets such a field
+  // read a 64-bit definition (forms hold 32-bit fields on counts and the like).
+  const bool narrowed =
+      type == ftLargeint && IsNarrowIntegerFieldType(field->GetDataType()) && ChecksNarrowIntegerFields();
+  if (TypeFamily(type) != TypeFamily(field->GetDataType()) && !narrowed)
+    DatabaseErrorFmt(DBConsts::SFieldTypeMismatch,
+                     {field->GetDisplayName(), FieldTypeName(field->GetDataType()), FieldTypeName(type)}, this);
+  if (TypeFamily(field->GetDataType()) == 1 && field->GetSize() != size && size > 0)
+    DatabaseErrorFmt(DBConsts::SFieldSizeMismatch, {field->GetDisplayName(), field->GetSize(), size}, this);
 }
 
 void TDataSet::UpdateFieldCounts() {

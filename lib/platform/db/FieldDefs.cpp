@@ -179,6 +179,7 @@ void TFieldDef::Assign(TPersistent* source) {
   FPrecision = src->FPrecision;
   FAttributes = src->FAttributes;
   FInternalCalcField = src->FInternalCalcField;
+  // FitsAnyField is not copied: it tells of the source's values, and a copy holds values of its own.
   if (src->HasChildDefs()) ChildDefs()->Assign(src->FChildDefs);
   else if (FChildDefs) FChildDefs->Clear();
   Changed(false);

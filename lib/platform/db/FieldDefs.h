@@ -81,6 +81,10 @@ public:
   void SetRequired(bool value);
   bool GetInternalCalcField() const { return FInternalCalcField; }
   void SetInternalCalcField(bool value) { FInternalCalcField = value; }
+  /// A column of no declared type whose values are all NULL: a persistent field of any type
+  /// may read it (its DataType is what default fields get).
+  bool GetFitsAnyField() const { return FFitsAnyField; }
+  void SetFitsAnyField(bool value) { FFitsAnyField = value; }
   /// 1-based position among the dataset's top-level definitions unless set explicitly.
   int GetFieldNo() const;
   void SetFieldNo(int value) { FFieldNo = value; }
@@ -104,6 +108,7 @@ private:
   int FFieldNo = 0;
   TFieldAttributes FAttributes;
   bool FInternalCalcField = false;
+  bool FFitsAnyField = false;
   TFieldDefs* FChildDefs = nullptr;
 };
 

@@ -281,9 +281,15 @@ private:
   RecBuf* Rec(TRecordBuffer buffer) const { return reinterpret_cast<RecBuf*>(buffer); }
   RecBuf* CurrentRec() const;
   void ReadColumns(TSqlStatement& statement);
+  /// The select prepared with its parameters bound, no row stepped; FColumns as declared.
+  std::unique_ptr<TSqlStatement> PrepareSelect();
+  /// The select's columns (FColumns) typed as ReadRows types them, keeping no row.
+  void ReadColumnTypes();
   /// The select's columns (FColumns) and all its rows.
   std::vector<std::unique_ptr<Row>> ReadRows();
   void LoadRows();
+  /// Gives each column of NULLs alone the type of the persistent field bound to it.
+  void TakeBoundFieldTypes();
   /// The type whose range a column's values must fit: a narrower integer field's bound to it,
   /// else the column's own.
   TFieldType CheckedType(int column) const;

@@ -22,6 +22,7 @@ using namespace DBConsts;
 #include "sql/ADODB.h"
 #include "sql/ADODataSetRows.h"
 #include "sql/SqlConsts.h"
+#include "system/ScopeGuard.h"
 #include "system/ShownText.h"
 
 namespace {
@@ -300,14 +301,38 @@ void TCustomADODataSet::ReadColumns(TSqlStatement& statement) {
   }
 }
 
+std::unique_ptr<TSqlStatement> TCustomADODataSet::PrepareSelect() {
+  sqlite3* db = Database();  // open first: the select text may look at the database
+  auto statement = std::make_unique<TSqlStatement>(db, SelectCommandText(), this);
+  BindSelectParameters(*statement);
+  if (statement->ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
+  ReadColumns(*statement);
+  return statement;
+}
+
+void TCustomADODataSet::ReadColumnTypes() {
+  const std::unique_ptr<TSqlStatement> statement = PrepareSelect();
+  // The declarations type the other columns without a row; a column of none is typed by the
+  // storage classes of its values, which one pass tells without keeping a row.
+  QVector<int> untyped;
+  for (int i = 0; i < FColumns.size(); ++i)
+    if (FColumns[i].DataType == ftUnknown) untyped << i;
+  if (untyped.isEmpty()) return;
+  QVector<unsigned> classes(untyped.size(), 0);
+  while (statement->Step())
+    for (int k = 0; k < untyped.size(); ++k) classes[k] |= SqlStorageBit(statement->ColumnStorageClass(untyped[k]));
+  for (int k = 0; k < untyped.size(); ++k) TypeColumnByValues(FColumns[untyped[k]], classes[k]);
+}
+
 void TCustomADODataSet::InternalInitFieldDefs() {
-  // Columns without a declared type take the type of all their values: the whole result is read.
-  if (!FCursorOpen) ReadRows();
+  // An open cursor has its columns typed by the rows it read.
+  if (!FCursorOpen) ReadColumnTypes();
   GetFieldDefs()->Clear();
   for (int i = 0; i < FColumns.size(); ++i) {
     const TSqlColumnInfo& column = FColumns[i];
     TFieldDef* def = GetFieldDefs()->Add(column.Name, column.DataType, column.Size, column.Required && !column.AutoInc);
     if (column.AutoInc) def->SetAttributes(def->GetAttributes() + faReadonly);
+    def->SetFitsAnyField(column.OnlyNulls);
   }
 }
 
@@ -320,8 +345,21 @@ void TCustomADODataSet::InternalOpen() {
   GetFieldDefs()->Update();
   if (GetDefaultFields()) CreateFields();
   BindFields(true);
+  TakeBoundFieldTypes();
   SetBookmarkSize(int(sizeof(std::int32_t)));
   RebuildView(0);
+}
+
+void TCustomADODataSet::TakeBoundFieldTypes() {
+  // A column of NULLs alone was bound to a field of any type: from now on it is read as that
+  // field's, by a refresh and when a written row is read back.
+  for (TSqlColumnInfo& column : FColumns) {
+    if (!column.OnlyNulls) continue;
+    const TField* field = FindField(column.Name);
+    if (!field || field->GetFieldKind() != fkData) continue;
+    column.DataType = field->GetDataType();
+    column.Size = field->GetSize();
+  }
 }
 
 void TCustomADODataSet::InternalClose() {
@@ -359,13 +397,15 @@ void TCustomADODataSet::CheckFits(const TSqlStatement& statement, int column, TF
 }
 
 std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
-  sqlite3* db = Database();  // open first: the select text may look at the database
-  TSqlStatement statement(db, SelectCommandText(), this);
-  BindSelectParameters(statement);
-  bool hasRow = statement.Step();
-  if (statement.ColumnCount() == 0) DatabaseError(String::fromUtf8(SqlConsts::SNoResultSet), this);
   const QList<TSqlColumnInfo> opened = FCursorOpen ? FColumns : QList<TSqlColumnInfo>();
-  ReadColumns(statement);
+  // A refresh that fails keeps the open rows: their columns stay as they were read, too.
+  bool read = false;
+  auto keepOpened = Finally([&] {
+    if (!read && FCursorOpen) FColumns = opened;
+  });
+  const std::unique_ptr<TSqlStatement> select = PrepareSelect();
+  TSqlStatement& statement = *select;
+  bool hasRow = statement.Step();
 
   const int columnCount = int(FColumns.size());
   // A value its field cannot hold would be cut to another value: it is named instead. A column
@@ -396,14 +436,21 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
   for (int i = 0; i < columnCount; ++i) {
     TSqlColumnInfo& column = FColumns[i];
     if (column.DataType != ftUnknown) continue;
-    column.DataType = FieldTypeOfValues(classes[i], column.Size);
+    TypeColumnByValues(column, classes[i]);
     const unsigned values = classes[i] & ~SqlStorageBit(SQLITE_NULL);
     bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
-    // A refresh keeps the type the fields were bound to when the dataset opened.
-    if (i < opened.size() && opened[i].DataType != column.DataType) {
-      column.DataType = opened[i].DataType;
-      column.Size = opened[i].Size;
-      convert = true;
+    // A refresh keeps the type the fields were bound to when the dataset opened. A column of
+    // NULLs alone has the type of the form's field bound to it, which its values now must fit as
+    // they would at binding.
+    if (i < opened.size()) {
+      const bool bindsAgain = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields();
+      const TField* field = bindsAgain ? FindField(column.Name) : nullptr;
+      if (field && field->GetFieldKind() == fkData) CheckFieldFitsDef(field, column.DataType, column.Size);
+      if (opened[i].DataType != column.DataType) {
+        column.DataType = opened[i].DataType;
+        column.Size = opened[i].Size;
+        convert = true;
+      }
     }
     // An integer column's values are all integers, unless a refresh brought others; a narrower
     // field on it needs each in its range.
@@ -420,6 +467,7 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
         ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
     }
   }
+  read = true;
   return rows;
 }
 

@@ -367,6 +367,11 @@ TFieldType FieldTypeOfValues(unsigned storageClasses, int& size) {
   return ftWideString;
 }
 
+void TypeColumnByValues(TSqlColumnInfo& column, unsigned storageClasses) {
+  column.DataType = FieldTypeOfValues(storageClasses, column.Size);
+  column.OnlyNulls = (storageClasses & ~SqlStorageBit(SQLITE_NULL)) == 0;
+}
+
 Variant ValueOfColumnType(const Variant& value, TFieldType type) {
   if (value.IsClear()) return value;
   switch (type) {

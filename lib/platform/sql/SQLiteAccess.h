@@ -19,6 +19,7 @@ struct TSqlColumnInfo {
   int Size = 0;          // characters of a wide string, bytes of a byte string, else 0
   bool AutoInc = false;  // filled by the database; read-only for the user
   bool Required = false;
+  bool OnlyNulls = false;  // no declared type and no value but NULL: it fits a field of any type
 };
 
 /// The field type of a declared SQLite column type (see data/schema.sql for the vocabulary).
@@ -33,6 +34,11 @@ constexpr unsigned SqlStorageBit(int storageClass) { return 1u << storageClass; 
 /// is text, a float when any is real, a 64-bit integer when all are integers. A column of NULLs
 /// alone is a text. `size` receives the text's length.
 TFieldType FieldTypeOfValues(unsigned storageClasses, int& size);
+
+/// Types a column that has no declared type by the storage classes of all its values
+/// (FieldTypeOfValues), and marks one that has none but NULL. Every reader of a result types
+/// its columns with this.
+void TypeColumnByValues(TSqlColumnInfo& column, unsigned storageClasses);
 
 /// A value read in its storage class's type (see FieldTypeOfValues of that class alone) as a value
 /// of `type`, the type of a column of several classes, converted as SQLite converts it.
