@@ -20,6 +20,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -222,6 +223,7 @@ public:
 private:
   /// Reads the file again when its bytes are no longer those read.
   void Reload();
-  /// Writes the change just made; the text is the file's again, whether or not the write succeeded.
-  void Store();
+  /// Makes change on the file as it is now and writes it, all under the file's one writer lock; the
+  /// text is the file's again afterwards, whether or not the write succeeded.
+  void Edit(const std::function<void()>& change);
 };
