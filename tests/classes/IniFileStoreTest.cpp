@@ -96,7 +96,10 @@ TEST(IniFileStore, ALongValueIsWrittenAndReadBackFresh) {
         ini->WriteString(QStringLiteral("Options"), QStringLiteral("Key"), value);
         EXPECT_EQ(ini->ReadString(QStringLiteral("Options"), QStringLiteral("Key"), QStringLiteral("-")), value);
       }
-      ASSERT_TRUE(QFileInfo::exists(path)) << "the file is made";
+      if (!QFileInfo::exists(path)) {
+        ADD_FAILURE() << "the file is not made";
+        continue;
+      }
       TMemIniFile fresh(path);
       EXPECT_EQ(fresh.ReadString(QStringLiteral("Options"), QStringLiteral("Key"), QStringLiteral("-")), value);
       // Every other entry reads as before, byte for byte: only the value's line changed.
