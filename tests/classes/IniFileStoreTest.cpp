@@ -1,9 +1,10 @@
 // What TIniFile and the per-user store (TRegIniFile, which is one) write is in the file: a long
 // value into a new, a small and a large file is read back by a fresh read, and two processes that
-// write different entries of one file at once both find every entry there afterwards.
+// write, delete and erase different entries of one file at once find every change there afterwards.
 #include "classes/IniFile.h"
 
 #include "classes/RegIniFile.h"
+#include "classes/Strings.h"
 #include "system/Exceptions.h"
 #include "system/ScopeGuard.h"
 
@@ -120,20 +121,31 @@ TEST(IniFileStore, ALongValueIsWrittenAndReadBackFresh) {
 
 constexpr int kEntriesEach = 100;
 
-// One process's writes: its entries, each an entry of its own, half of them as numbers; the count
-// of calls that raised, with the first message.
+// One process's writes: its entries, each an entry of its own, half of them as numbers; now and
+// then a scratch entry and a scratch section of its own, written and removed again. The count of
+// calls that raised, with the first message.
 std::string WriteEntries(const String& path, char process) {
   TIniFile ini(path);
   int failed = 0;
   std::string first;
+  const String sensors = QStringLiteral("Датчики");
+  const String scratchSection = QStringLiteral("Черновик%1").arg(QLatin1Char(process));
+  const String scratchKey = QStringLiteral("%1scratch").arg(QLatin1Char(process));
   for (int i = 0; i < kEntriesEach; ++i) {
     const String key = QStringLiteral("%1%2").arg(QLatin1Char(process)).arg(i);
     try {
       if (i % 2 == 0)
-        ini.WriteString(QStringLiteral("Датчики"), key,
-                        QStringLiteral("Канал %1 процесса %2").arg(i).arg(QLatin1Char(process)));
+        ini.WriteString(sensors, key, QStringLiteral("Канал %1 процесса %2").arg(i).arg(QLatin1Char(process)));
       else
-        ini.WriteInteger(QStringLiteral("Датчики"), key, i);
+        ini.WriteInteger(sensors, key, i);
+      if (i % 10 == 0) {
+        ini.WriteString(scratchSection, QStringLiteral("K"), key);
+        ini.EraseSection(scratchSection);
+      }
+      if (i % 10 == 5) {
+        ini.WriteBool(sensors, scratchKey, true);
+        ini.DeleteKey(sensors, scratchKey);
+      }
     } catch (const Exception& e) {
       if (failed++ == 0) first = e.GetMessage().toStdString();
     }
@@ -189,6 +201,12 @@ TEST(IniFileStore, TwoProcessesWritingDifferentEntriesLoseNone) {
     }
   }
   EXPECT_EQ(missing, 0) << "entries lost of " << 2 * kEntriesEach;
+  TStringList sections;
+  fresh.ReadSections(&sections);
+  EXPECT_EQ(sections.GetCommaText(), QStringLiteral("Options,Датчики")) << "every scratch section erased";
+  TStringList keys;
+  fresh.ReadSection(QStringLiteral("Датчики"), &keys);
+  EXPECT_EQ(keys.GetCount(), 2 * kEntriesEach) << "every scratch key deleted";
   EXPECT_EQ(fresh.ReadString(QStringLiteral("Options"), QStringLiteral("Port"), String()), QStringLiteral("1"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("Config.txt")})
