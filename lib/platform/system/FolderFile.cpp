@@ -146,12 +146,12 @@ int Lock(int fd, TDeadline deadline) {
   }
 }
 
-// Whether the name still holds the file fd (-1: still holds nothing).
-bool StillNamed(int folderFd, const QByteArray& name, int fd) {
+// Whether the name still holds the file `held` (nullptr: still holds nothing).
+bool StillNamed(int folderFd, const QByteArray& name, const struct stat* held) {
   struct stat named {};
-  if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0) return fd < 0 && errno == ENOENT;
-  struct stat held {};
-  return fd >= 0 && ::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    return held == nullptr && errno == ENOENT;
+  return held != nullptr && held->st_dev == named.st_dev && held->st_ino == named.st_ino;
 }
 
 // A new file for the new text, made exclusively under a name of the writer's own and locked; -1
@@ -171,7 +171,8 @@ int NewNamedFile(int folderFd, const QByteArray& prefix, QByteArray& name) {
     // no locks, no cleanup removes anything either.
     const int locked = Lock(fd, LockDeadline());
     if (locked != 0 && locked != EWOULDBLOCK) return fd;
-    if (locked == 0 && StillNamed(folderFd, name, fd)) return fd;
+    struct stat made {};
+    if (locked == 0 && ::fstat(fd, &made) == 0 && StillNamed(folderFd, name, &made)) return fd;
     ::close(fd);
   }
   name.clear();
@@ -382,14 +383,14 @@ String TakeFile(const String& fileName, TTarget& target) {
       // Opened to learn that the file may be written at all (a read-only file stops here with the
       // system's reason), for the lock and for a write in place.
       TRegularFileRead opened;
-      target.OldFd = OpenRegularFile(fileName, TFileAccess::Rewrite, opened);
+      target.OldFd = OpenRegularFile(fileName, TFileAccess::Rewrite, opened, &target.Old);
       if (target.OldFd < 0 && !opened.Missing) return opened.Reason;
-      if (target.OldFd >= 0 && ::fstat(target.OldFd, &target.Old) != 0) return SystemErrorReason(errno);
     }
     const int error = Lock(target.OldFd >= 0 ? target.OldFd : target.FolderFd, deadline);
     if (error == EWOULDBLOCK) return String::fromUtf8(SReasonFileBusy).arg(kLockSeconds);
     target.Locked = error == 0;
-    if (!target.Locked || StillNamed(target.FolderFd, target.BaseName, target.OldFd)) return String();
+    if (!target.Locked || StillNamed(target.FolderFd, target.BaseName, target.OldFd >= 0 ? &target.Old : nullptr))
+      return String();
     target.Locked = false;
     if (target.OldFd >= 0) {
       ::close(target.OldFd);

@@ -38,7 +38,7 @@ void Refuse(TRegularFileRead& result, const String& reason, bool notRegular) {
 
 }  // namespace
 
-int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead& result) {
+int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead& result, struct stat* info) {
   const bool noLink = access == TFileAccess::Rewrite || access == TFileAccess::Create;
   // A name that is plainly no regular file is named before anything is opened (a device is never
   // opened at all); the flags below close the gap after this look.
@@ -49,10 +49,13 @@ int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead
     }
   }
   const QByteArray path = QFile::encodeName(fileName);
-  int fd = ::open(path.constData(), OpenFlags(access), 0666);
+  int flags = OpenFlags(access);
+  int fd = ::open(path.constData(), flags, 0666);
   // A file that may be written but not read is still written in place.
-  if (fd < 0 && errno == EACCES && access == TFileAccess::Rewrite)
-    fd = ::open(path.constData(), (OpenFlags(access) & ~O_RDWR) | O_WRONLY);
+  if (fd < 0 && errno == EACCES && access == TFileAccess::Rewrite) {
+    flags = (flags & ~O_RDWR) | O_WRONLY;
+    fd = ::open(path.constData(), flags);
+  }
   if (fd < 0) {
     const int error = errno;
     result.Missing = error == ENOENT || error == ENOTDIR;
@@ -60,14 +63,16 @@ int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead
     Refuse(result, late.isEmpty() ? SystemErrorReason(error) : late, !late.isEmpty());
     return -1;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    Refuse(result, String::fromUtf8(SReasonNotRegular).arg(FileKindText(info.st_mode)), true);
+  struct stat own {};
+  struct stat& kind = info != nullptr ? *info : own;
+  if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+    Refuse(result, String::fromUtf8(SReasonNotRegular).arg(FileKindText(kind.st_mode)), true);
     ::close(fd);
     return -1;
   }
-  // A regular file never blocks; the flag is dropped so that the descriptor behaves as usual.
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // A regular file never blocks; the flag is dropped so that the descriptor behaves as usual (the
+  // other flags of the open are no status flags, and F_SETFL leaves them).
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 

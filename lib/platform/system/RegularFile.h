@@ -9,6 +9,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <sys/stat.h>
 
 struct TRegularFileRead {
   QByteArray Bytes;
@@ -34,8 +35,8 @@ enum class TFileAccess {
 /// Opens fileName only as a regular file and without blocking, for `access`; -1 with the reason
 /// in result when it cannot be opened or is no regular file (for Rewrite and Create a link, a FIFO,
 /// a folder or a device under the name is named as what it is, and never opened through or waited
-/// on). The descriptor is the caller's to close.
-int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead& result);
+/// on). The descriptor is the caller's to close; info, when given, receives what the file is.
+int OpenRegularFile(const String& fileName, TFileAccess access, TRegularFileRead& result, struct stat* info = nullptr);
 
 /// Reads the whole of fileName when it is a regular file of at most maxBytes (-1: any size).
 /// The kind and size are those of the file opened, taken from its descriptor.
