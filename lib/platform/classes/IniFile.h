@@ -204,7 +204,9 @@ private:
 
 /// Behaves as the system's profile functions: each read reads the file as it is now, and each
 /// write changes its own entry in the file at once, every other byte of the file as it was, through
-/// the one whole-file writer. Nothing waits for UpdateFile.
+/// the one whole-file writer. A write reads, changes and writes the file under the writer's lock, so
+/// writes of several processes to one file follow one another and none is lost; reads take no lock.
+/// Nothing waits for UpdateFile.
 class TIniFile : public TMemIniFile {
 public:
   explicit TIniFile(const String& fileName) : TMemIniFile(fileName) {}
