@@ -63,14 +63,19 @@ enum class TPlace {
 // What happens to the writing process.
 enum class TStop {
   None,
-  SizeLimit,       // RLIMIT_FSIZE of 23 bytes, SIGXFSZ ignored
-  SizeLimitKill,   // the same limit with SIGXFSZ at its default, which ends a process writing past it
-  FullDisk,        // the folder is a 16 KB tmpfs filled up (private mount namespace)
-  OneBlockFree,    // the same with one page free
-  Ramfs,           // the folder is a ramfs, which reserves no blocks ahead (private mount namespace)
-  Crash,           // killed at each system call in turn, then written again without a stop
-  CrashNoTmpfile,  // the same where the system makes no nameless files (as on vfat or NFS)
+  SizeLimit,            // RLIMIT_FSIZE of 23 bytes, SIGXFSZ ignored
+  SizeLimitKill,        // the same limit with SIGXFSZ at its default, which ends a process writing past it
+  FullDisk,             // the folder is a 16 KB tmpfs filled up (private mount namespace)
+  OneBlockFree,         // the same with one page free
+  Ramfs,                // the folder is a ramfs, which reserves no blocks ahead (private mount namespace)
+  Crash,                // killed at each system call in turn, then written again without a stop
+  CrashNoTmpfile,       // the same where the system makes no nameless files (as on vfat or NFS)
+  TwoWritersNoTmpfile,  // two processes write kWritesEach times each at once, with no nameless files
+  TwoWritersNoLocks,    // the same where the system also has no file locks (flock fails with ENOLCK)
 };
+
+// The writes of each process in the TwoWriters rows.
+constexpr int kWritesEach = 3000;
 
 struct TRow {
   const char* What;
@@ -78,6 +83,7 @@ struct TRow {
   TStop Stop;
   std::string Old;
   std::string New;
+  std::string Name = "Config.txt";  // the file's name in the row's folder
 };
 
 // What the child saw after the write.
@@ -298,6 +304,29 @@ inline bool RefuseNamelessFiles() {
          ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
+// Makes flock fail with ENOLCK for this process, as on a file system without locks.
+inline bool RefuseLocks() {
+#if defined(__x86_64__)
+  constexpr unsigned kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr unsigned kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
 // Exit codes of a writing process that could not set itself up.
 constexpr int kNoTrace = 120;
 
@@ -440,6 +469,52 @@ inline void CrashAtEachStep(const TRow& row, const TWrite& write, const std::str
   Look(row, folder, name, o);
 }
 
+// Two processes write the file at once, kWritesEach times each; Reason says how many of the writes
+// failed and why (empty when none did).
+inline void TwoWriters(const TRow& row, const TWrite& write, const std::string& name, TOutcome& o) {
+  int start[2];
+  if (::pipe(start) != 0) std::_Exit(100);
+  int reports[2];
+  pid_t writers[2];
+  for (int i = 0; i < 2; ++i) {
+    int report[2];
+    if (::pipe(report) != 0) std::_Exit(100);
+    writers[i] = ::fork();
+    if (writers[i] == 0) {
+      ::close(start[1]);
+      ::close(report[0]);
+      if (!RefuseNamelessFiles() || (row.Stop == TStop::TwoWritersNoLocks && !RefuseLocks())) std::_Exit(kNoTrace);
+      char go = 0;
+      [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);  // both begin together
+      int failed = 0;
+      std::string first;
+      for (int n = 0; n < kWritesEach; ++n) {
+        const std::string reason = write(name);
+        if (!reason.empty() && failed++ == 0) first = reason;
+      }
+      const std::string told = failed == 0 ? "" : std::to_string(failed) + " writes failed, the first: " + first + "; ";
+      std::_Exit(::write(report[1], told.data(), told.size()) == ssize_t(told.size()) ? 0 : 99);
+    }
+    ::close(report[1]);
+    reports[i] = report[0];
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  o.Reason.clear();
+  for (int i = 0; i < 2; ++i) {
+    o.Reason += ReadPipe(reports[i]);
+    ::close(reports[i]);
+    int status = 0;
+    ::waitpid(writers[i], &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoTrace) {
+      o.Skipped = true;
+      o.SkipWhy = "no system call filter here";
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      o.Reason += "a writer ended with status " + std::to_string(status) + "; ";
+    }
+  }
+}
+
 // The row in this (child) process: the folder, the file, the writer, then what is there.
 inline TOutcome RunRowHere(const TRow& row, const TWrite& write, const std::string& folder) {
   TOutcome o;
@@ -454,12 +529,22 @@ inline TOutcome RunRowHere(const TRow& row, const TWrite& write, const std::stri
       return (o.Skipped = true), o;
     }
   }
-  const std::string name = folder + "/Config.txt";
+  // Two writers run on a tmpfs where the machine allows one: the same race, without waiting for a
+  // disk's syncs 12,000 times.
+  const bool twoWriters = row.Stop == TStop::TwoWritersNoTmpfile || row.Stop == TStop::TwoWritersNoLocks;
+  if (twoWriters && PrivateMounts(o.SkipWhy)) ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m,mode=0755");
+  o.SkipWhy.clear();
+  const std::string name = folder + "/" + row.Name;
   if (!Place(row, folder, name, o.SkipWhy)) return (o.Skipped = true), o;
   if (row.Stop == TStop::FullDisk) Fill(folder, 0);
   if (row.Stop == TStop::OneBlockFree) Fill(folder, 1);
   if (row.Stop == TStop::Crash || row.Stop == TStop::CrashNoTmpfile) {
     CrashAtEachStep(row, write, folder, name, o);
+    return o;
+  }
+  if (twoWriters) {
+    TwoWriters(row, write, name, o);
+    Look(row, folder, name, o);
     return o;
   }
   RunWriter(row, write, name, 0, o);

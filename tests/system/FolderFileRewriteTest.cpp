@@ -64,6 +64,15 @@ TEST(FolderFileRewrite, HoldsTheOldBytesOrTheNewOnesAndKeepsWhatTheFileIs) {
   const std::string linkReason = Arg(SReasonSymbolicLink, "%T/outside.txt");
   const std::string danglingReason = Arg(SReasonSymbolicLink, "%T/absent.txt");
   const std::string fifoReason = Arg(SReasonNotRegular, SKindFifo);
+  // Names up to the longest the folder takes: the new file beside, whose name is longer, must
+  // still fit, on both ways of making it, and a crash's leftover must still be known as its own.
+  const auto latin = [](size_t bytes) { return std::string(bytes - 4, 'f') + ".txt"; };
+  const std::string name237 = latin(237);
+  const std::string name238 = latin(238);
+  const std::string name255 = latin(255);
+  std::string cyrillic;
+  while (cyrillic.size() < 240) cyrillic += "ЖурналДатчиков";
+  cyrillic = cyrillic.substr(0, 240) + ".txt";
   const TCase cases[] = {
       {{"a longer text", TPlace::Regular, TStop::None, old, longer}, false, "", true},
       {{"a shorter text", TPlace::Regular, TStop::None, old, shorter}, false, "", true},
@@ -119,6 +128,47 @@ TEST(FolderFileRewrite, HoldsTheOldBytesOrTheNewOnesAndKeepsWhatTheFileIs) {
        "",
        true},
       {{"killed at each step, hard link", TPlace::HardLink, TStop::Crash, old, longer}, false, "", true},
+      {{"a name of 237 bytes", TPlace::Regular, TStop::None, old, longer, name237}, false, "", true},
+      {{"a name of 238 bytes", TPlace::Regular, TStop::None, old, longer, name238}, false, "", true},
+      {{"a name of 255 bytes", TPlace::Regular, TStop::None, old, longer, name255}, false, "", true},
+      {{"a Cyrillic name of 244 bytes", TPlace::Regular, TStop::None, old, longer, cyrillic}, false, "", true},
+      {{"a new file, a name of 238 bytes", TPlace::Missing, TStop::None, "", longer, name238}, false, "", true},
+      {{"a new file, a name of 255 bytes", TPlace::Missing, TStop::None, "", longer, name255}, false, "", true},
+      {{"a new file, a Cyrillic name of 244 bytes", TPlace::Missing, TStop::None, "", longer, cyrillic},
+       false,
+       "",
+       true},
+      {{"a new file asked for, a name of 255 bytes", TPlace::Missing, TStop::None, "", longer, name255},
+       true,
+       "",
+       true},
+      {{"killed at each step, a name of 255 bytes", TPlace::Regular, TStop::Crash, old, shorter, name255},
+       false,
+       "",
+       true},
+      {{"killed at each step, a name of 238 bytes, no nameless files", TPlace::Regular, TStop::CrashNoTmpfile, old,
+        shorter, name238},
+       false,
+       "",
+       true},
+      {{"killed at each step, a Cyrillic name of 244 bytes, no nameless files", TPlace::Regular, TStop::CrashNoTmpfile,
+        old, shorter, cyrillic},
+       false,
+       "",
+       true},
+      {{"killed at each step, a new file of a 255-byte name, no nameless files", TPlace::Missing, TStop::CrashNoTmpfile,
+        "", longer, name255},
+       false,
+       "",
+       true},
+      {{"two writers at once, no nameless files", TPlace::Regular, TStop::TwoWritersNoTmpfile, old, longer},
+       false,
+       "",
+       true},
+      {{"two writers at once, no nameless files and no locks", TPlace::Regular, TStop::TwoWritersNoLocks, old, longer},
+       false,
+       "",
+       true},
   };
   const bool root = ::geteuid() == 0;
   for (const TCase& c : cases) {
@@ -145,7 +195,7 @@ TEST(FolderFileRewrite, HoldsTheOldBytesOrTheNewOnesAndKeepsWhatTheFileIs) {
     EXPECT_EQ(o.NameIsLink, row.Place == TPlace::Link || row.Place == TPlace::DanglingLink);
     EXPECT_EQ(o.NameIsFifo, row.Place == TPlace::Fifo);
     std::vector<std::string> expected;
-    if (!absent) expected.push_back("Config.txt");
+    if (!absent) expected.push_back(row.Name);
     if (row.Place == TPlace::Link || row.Place == TPlace::BindMount) expected.push_back("outside.txt");
     if (row.Place == TPlace::HardLink) expected.push_back("second.txt");
     if (row.Stop == TStop::FullDisk || row.Stop == TStop::OneBlockFree) expected.push_back("filler");

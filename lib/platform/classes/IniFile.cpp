@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 TCustomIniFile::~TCustomIniFile() = default;
@@ -634,11 +635,17 @@ void TMemIniFile::Clear() {
   FModified = true;
 }
 
-void TMemIniFile::WriteBytes(const QByteArray& bytes) {
-  const TFolderFileWrite written = RewriteFolderFile(GetFileName(), bytes);
+namespace {
+// A write that failed raises: EFCreateError when there was no file to write into, else EWriteError.
+void RaiseIfNotWritten(const String& fileName, const TFolderFileWrite& written) {
   if (written.Reason.isEmpty()) return;
-  if (!written.Created) throw EFCreateError(Format(SFCreateErrorEx, {GetFileName(), written.Reason}));
-  throw EWriteError(String::fromUtf8(SWriteFileError).arg(GetFileName(), written.Reason));
+  if (!written.Created) throw EFCreateError(Format(SFCreateErrorEx, {fileName, written.Reason}));
+  throw EWriteError(String::fromUtf8(SWriteFileError).arg(fileName, written.Reason));
+}
+}  // namespace
+
+void TMemIniFile::WriteBytes(const QByteArray& bytes) {
+  RaiseIfNotWritten(GetFileName(), RewriteFolderFile(GetFileName(), bytes));
 }
 
 void TMemIniFile::UpdateFile() {
@@ -855,22 +862,35 @@ void TIniFile::Reload() {
   if (FModified || bytes != LoadedBytes()) LoadFromBytes(bytes);
 }
 
-void TIniFile::Store() {
-  if (GetFileName().isEmpty()) return;
-  const QByteArray bytes = SaveToBytes();
-  // A change that leaves every byte as it was writes nothing.
-  if (bytes == LoadedBytes()) {
-    LoadFromBytes(bytes);
+// The file is read, changed and written under the one lock of its writers, so that a write of
+// another process between the read and the write is never lost. Whether there is anything to write
+// is decided from the bytes read, never from a parse the change made of its own text.
+void TIniFile::Edit(const std::function<void()>& change) {
+  if (GetFileName().isEmpty()) {
+    change();
     return;
   }
+  QByteArray before;
+  QByteArray after;
+  const TFolderFileEdit edit = [&](const TRegularFileRead& current) -> std::optional<QByteArray> {
+    if (!current.Missing && !current.Read()) throw EFOpenError(Format(SFOpenErrorEx, {GetFileName(), current.Reason}));
+    before = current.Bytes;
+    if (FModified || before != LoadedBytes()) LoadFromBytes(before);
+    change();
+    after = SaveToBytes();
+    if (after == before) return std::nullopt;
+    return after;
+  };
+  TFolderFileWrite written;
   try {
-    WriteBytes(bytes);
+    written = EditFolderFile(GetFileName(), edit);
   } catch (const Exception&) {
-    const QByteArray old = LoadedBytes();
-    LoadFromBytes(old);
+    LoadFromBytes(before);
     throw;
   }
-  LoadFromBytes(bytes);
+  // The text is the file's again: the new bytes when written, else those read.
+  LoadFromBytes(written.Reason.isEmpty() ? after : before);
+  RaiseIfNotWritten(GetFileName(), written);
 }
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) {
@@ -894,21 +914,15 @@ void TIniFile::ReadSectionValues(const String& section, TStrings* strings) {
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
-  Reload();
-  TMemIniFile::WriteString(section, ident, value);
-  Store();
+  Edit([&] { TMemIniFile::WriteString(section, ident, value); });
 }
 
 void TIniFile::EraseSection(const String& section) {
-  Reload();
-  TMemIniFile::EraseSection(section);
-  Store();
+  Edit([&] { TMemIniFile::EraseSection(section); });
 }
 
 void TIniFile::DeleteKey(const String& section, const String& ident) {
-  Reload();
-  TMemIniFile::DeleteKey(section, ident);
-  Store();
+  Edit([&] { TMemIniFile::DeleteKey(section, ident); });
 }
 
 void TIniFile::UpdateFile() {}

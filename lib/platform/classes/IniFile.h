@@ -21,6 +21,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -227,7 +228,9 @@ private:
 
 /// Behaves as the system's profile functions: each read reads the file as it is now, and each
 /// write changes its own entry in the file at once, every other byte of the file as it was, through
-/// the one whole-file writer. Nothing waits for UpdateFile.
+/// the one whole-file writer. A write reads, changes and writes the file under the writer's lock, so
+/// writes of several processes to one file follow one another and none is lost; reads take no lock.
+/// Nothing waits for UpdateFile.
 class TIniFile : public TMemIniFile {
 public:
   explicit TIniFile(const String& fileName) : TMemIniFile(fileName) {}
@@ -246,6 +249,7 @@ public:
 private:
   /// Reads the file again when its bytes are no longer those read.
   void Reload();
-  /// Writes the change just made; the text is the file's again, whether or not the write succeeded.
-  void Store();
+  /// Makes change on the file as it is now and writes it, all under the file's one writer lock; the
+  /// text is the file's again afterwards, whether or not the write succeeded.
+  void Edit(const std::function<void()>& change);
 };

@@ -167,42 +167,17 @@ void TMemoryStream::LoadFromBytes(const QByteArray& bytes) {
 
 // ---- TFileStream ------------------------------------------------------------------------
 
-namespace {
-
-// A new or emptied regular file for fmCreate. Opened for reading too, and without waiting: a FIFO
-// under the name then never blocks the open and is refused as what it is; a link under the name
-// is never written through.
-int CreateRegularFile(const String& fileName) {
-  if (const String obstacle = FolderFileObstacle(fileName); !obstacle.isEmpty())
-    throw EFCreateError(Format(SFCreateErrorEx, {fileName, obstacle}));
-  const QByteArray path = QFile::encodeName(fileName);
-  const int fd =
-      ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) throw EFCreateError(Format(SFCreateErrorEx, {fileName, SystemErrorReason(errno)}));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    throw EFCreateError(
-        Format(SFCreateErrorEx, {fileName, String::fromUtf8(SReasonNotRegular).arg(FileKindText(info.st_mode))}));
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-}  // namespace
-
 TFileStream::TFileStream(const String& fileName, unsigned mode) : FFileName(fileName) {
   SetStreamName(fileName);
   const bool creating = (mode & 0xFFFF) == fmCreate;
   const bool writing = creating || (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
-  int fd = creating ? CreateRegularFile(fileName) : -1;
-  if (!creating) {
-    // An existing file is opened only as a regular file, and without waiting on whatever else
-    // stands under its name (a FIFO would block the open for good).
-    TRegularFileRead opened;
-    fd = OpenRegularFile(fileName, opened, writing ? O_RDWR : O_RDONLY);
-    if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
-  }
+  // Only a regular file, and without waiting on whatever else stands under the name (a FIFO would
+  // block the open for good); a new file is never made through a link.
+  TRegularFileRead opened;
+  const TFileAccess access = creating ? TFileAccess::Create : writing ? TFileAccess::ReadWrite : TFileAccess::Read;
+  const int fd = OpenRegularFile(fileName, access, opened);
+  if (fd < 0 && creating) throw EFCreateError(Format(SFCreateErrorEx, {fileName, opened.Reason}));
+  if (fd < 0) throw EFOpenError(Format(SFOpenErrorEx, {fileName, opened.Reason}));
   FHandle = fd;
   FWritable = writing;
 }

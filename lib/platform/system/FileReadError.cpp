@@ -1,20 +1,14 @@
 #include "system/FileReadError.h"
 
-#include <QFile>
+#include "system/RegularFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 String FileReadError(const String& fileName) {
-  // Opened without blocking: a FIFO put under the name must not stop the program here.
-  const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) {
-    ::close(fd);
-    return String();
-  }
-  const int error = errno;
-  if (error == ENOENT) return String();
-  return String::fromLocal8Bit(std::strerror(error));
+  // The one open that never waits: a FIFO put under the name must not stop the program here.
+  // What stands there instead of a file is the caller's to name, not a reason it cannot be read.
+  TRegularFileRead result;
+  const int fd = OpenRegularFile(fileName, TFileAccess::Read, result);
+  if (fd >= 0) ::close(fd);
+  return result.Missing || result.NotRegular ? String() : result.Reason;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -17,7 +18,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,8 +51,23 @@ int WriteAll(int fd, const QByteArray& bytes) {
 // recognises as its own when a crash left it behind, and no one else's file looks like.
 constexpr char kTemporaryMark[] = ".rewrite-";
 constexpr int kTemporaryLetters = 8;
+constexpr int kHashLetters = 16;
 
-QByteArray TemporaryPrefix(const QByteArray& baseName) { return "." + baseName + kTemporaryMark; }
+// Where ".name.rewrite-XXXXXXXX" would be longer than the folder takes (nameMax bytes), the name in
+// it is cut at a character and followed by "~" and a hash of the whole name: the prefix stays one
+// of this file alone, the same at every write (so leftovers are still found), and fits.
+QByteArray TemporaryPrefix(const QByteArray& baseName, long nameMax) {
+  const QByteArray whole = "." + baseName + kTemporaryMark;
+  if (whole.size() + kTemporaryLetters <= nameMax) return whole;
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char c : baseName) hash = (hash ^ (unsigned char)c) * 1099511628211ULL;
+  const qsizetype fixed = 2 + kHashLetters + qsizetype(sizeof kTemporaryMark - 1) + kTemporaryLetters;
+  qsizetype kept = std::clamp<qsizetype>(qsizetype(nameMax) - fixed, 0, baseName.size());
+  // Never half a UTF-8 sequence: a file system that checks names would refuse it.
+  while (kept > 0 && kept < baseName.size() && (uchar(baseName[kept]) & 0xC0) == 0x80) --kept;
+  return "." + baseName.left(kept) + "~" + QByteArray::number(qulonglong(hash), 16).rightJustified(kHashLetters, '0') +
+         kTemporaryMark;
+}
 
 QByteArray TemporaryName(const QByteArray& prefix) {
   static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -76,8 +94,10 @@ bool IsTemporaryName(const char* name, const QByteArray& prefix) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-// Removes the new files of earlier writes of this file that a crash left in the folder. A write
-// in progress holds a lock on its file, and its file is left alone.
+// Removes the new files of earlier writes of this file that a crash left in the folder. Run only
+// under the writers' lock of the file, so no other write of it is making one; a new file is
+// locked all the same while it is made, and only a file whose lock could be taken is removed (where
+// the system has no locks, nothing is).
 void RemoveLeftovers(int folderFd, const QByteArray& prefix) {
   const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
@@ -95,8 +115,7 @@ void RemoveLeftovers(int folderFd, const QByteArray& prefix) {
     if (fd < 0) continue;
     struct stat held {};
     struct stat named {};
-    const bool free = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-                      (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK);
+    const bool free = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     // Still the file that was found free under that name, not one made there since.
     if (free && ::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == held.st_dev && named.st_ino == held.st_ino)
@@ -105,16 +124,56 @@ void RemoveLeftovers(int folderFd, const QByteArray& prefix) {
   }
 }
 
-// A new file for the new text, made exclusively under a name of the writer's own; -1 with errno.
+// How long a write waits for another write of the same file before it gives up.
+constexpr int kLockSeconds = 30;
+
+using TDeadline = std::chrono::steady_clock::time_point;
+
+TDeadline LockDeadline() { return std::chrono::steady_clock::now() + std::chrono::seconds(kLockSeconds); }
+
+// Takes an exclusive lock of fd, waiting for another holder until the deadline; 0, EWOULDBLOCK
+// when the wait ran out, or the system's reason where it has no locks (ENOLCK, EBADF...). Polled,
+// not blocked on: a lock held for good must not hang the program.
+int Lock(int fd, TDeadline deadline) {
+  auto pause = std::chrono::microseconds(50);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    if (std::chrono::steady_clock::now() > deadline) return EWOULDBLOCK;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(2 * pause, std::chrono::microseconds(5000));
+  }
+}
+
+// Whether the name still holds the file `held` (nullptr: still holds nothing).
+bool StillNamed(int folderFd, const QByteArray& name, const struct stat* held) {
+  struct stat named {};
+  if (::fstatat(folderFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    return held == nullptr && errno == ENOENT;
+  return held != nullptr && held->st_dev == named.st_dev && held->st_ino == named.st_ino;
+}
+
+// A new file for the new text, made exclusively under a name of the writer's own and locked; -1
+// with errno. Between the make and the lock another cleanup of leftovers may take it for one (a
+// writer that could not take the file's lock); it is then made again under another name.
 int NewNamedFile(int folderFd, const QByteArray& prefix, QByteArray& name) {
   for (int tries = 0; tries < 100; ++tries) {
     name = TemporaryName(prefix);
     const int fd =
         ::openat(folderFd, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      if (fd < 0) name.clear();
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      name.clear();
       return fd;
     }
+    // A cleanup holds the lock only for the moment it takes to remove the file. Where there are
+    // no locks, no cleanup removes anything either.
+    const int locked = Lock(fd, LockDeadline());
+    if (locked != 0 && locked != EWOULDBLOCK) return fd;
+    struct stat made {};
+    if (locked == 0 && ::fstat(fd, &made) == 0 && StillNamed(folderFd, name, &made)) return fd;
+    ::close(fd);
   }
   name.clear();
   errno = EEXIST;
@@ -180,14 +239,23 @@ bool CopyAttributes(int from, int to) {
 // An outcome of writing the new text beside the file and renaming it over the file.
 enum class TRenamed { Done, Failed, NotKept };
 
-// The writing of one file: its folder, its name there and, when it exists, the file opened.
+// The writing of one file: its folder, its name there and, when it exists, the file opened. What
+// it holds is closed (and its lock let go) on every way out.
 struct TTarget {
+  TTarget() = default;
+  TTarget(const TTarget&) = delete;
+  TTarget& operator=(const TTarget&) = delete;
+  ~TTarget() {
+    if (OldFd >= 0) ::close(OldFd);
+    if (FolderFd >= 0) ::close(FolderFd);
+  }
   int FolderFd = -1;
   QByteArray BaseName;
   QByteArray Prefix;
   int OldFd = -1;  // -1: there is no file yet
   struct stat Old {};
   bool MustBeNew = false;
+  bool Locked = false;  // the writers' lock of the file is held (on OldFd, or on FolderFd while there is no file)
 };
 
 // Gives the new file fd what the old file is beside its bytes: owner, attributes, mode. NotKept
@@ -234,8 +302,9 @@ TRenamed WriteBesideAndRename(const TTarget& target, const QByteArray& bytes, in
   const bool nameless = fd >= 0;
   if (!nameless) fd = NewNamedFile(target.FolderFd, target.Prefix, temporary);
   if (fd < 0) return (error = errno), TRenamed::NotKept;
-  // Held until the rename: a later write of the same file leaves a file in the making alone.
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Held until the rename: a later write of the same file leaves a file in the making alone. The
+  // nameless file is locked before it has a name; the named one is locked by NewNamedFile.
+  if (nameless) ::flock(fd, LOCK_EX | LOCK_NB);
   // Anything that fails leaves the old file as it was and takes the new one away.
   const auto drop = [&](TRenamed outcome, int reason) {
     error = reason;
@@ -252,7 +321,7 @@ TRenamed WriteBesideAndRename(const TTarget& target, const QByteArray& bytes, in
   if (nameless) {
     const int named = target.MustBeNew ? NameFile(fd, target.FolderFd, target.BaseName)
                                        : NameTemporary(fd, target.FolderFd, target.Prefix, temporary);
-    if (named != 0) return drop(TRenamed::Failed, named);
+    if (named != 0) return drop(named == ENAMETOOLONG && exists ? TRenamed::NotKept : TRenamed::Failed, named);
   }
   // Closed (and its close checked) before the rename; the copy keeps the lock.
   const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -298,54 +367,80 @@ bool BeyondSizeLimit(const QByteArray& bytes) {
          rlim_t(bytes.size()) > limit.rlim_cur;
 }
 
-TFolderFileWrite WriteFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
+// Opens the file to write and takes the writers' lock: on the file itself, or while there is none,
+// on its folder. A write before may have renamed a new file over the one locked, so the lock counts
+// only once the name is seen to hold what it locks; else the file is opened again. Returns why the
+// file cannot be written; with no locks on this file system it is written without one.
+String TakeFile(const String& fileName, TTarget& target) {
+  const TDeadline deadline = LockDeadline();
+  for (;;) {
+    if (target.MustBeNew) {
+      if (const String obstacle = FolderFileObstacle(fileName); !obstacle.isEmpty()) return obstacle;
+      struct stat named {};
+      if (::fstatat(target.FolderFd, target.BaseName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0)
+        return SystemErrorReason(EEXIST);
+    } else {
+      // Opened to learn that the file may be written at all (a read-only file stops here with the
+      // system's reason), for the lock and for a write in place.
+      TRegularFileRead opened;
+      target.OldFd = OpenRegularFile(fileName, TFileAccess::Rewrite, opened, &target.Old);
+      if (target.OldFd < 0 && !opened.Missing) return opened.Reason;
+    }
+    const int error = Lock(target.OldFd >= 0 ? target.OldFd : target.FolderFd, deadline);
+    if (error == EWOULDBLOCK) return String::fromUtf8(SReasonFileBusy).arg(kLockSeconds);
+    target.Locked = error == 0;
+    if (!target.Locked || StillNamed(target.FolderFd, target.BaseName, target.OldFd >= 0 ? &target.Old : nullptr))
+      return String();
+    target.Locked = false;
+    if (target.OldFd >= 0) {
+      ::close(target.OldFd);
+      target.OldFd = -1;
+    } else {
+      ::flock(target.FolderFd, LOCK_UN);
+    }
+  }
+}
+
+// The bytes to write: those given, or the edit's of the file as it is now (under the lock).
+std::optional<QByteArray> NewBytes(const String& fileName, const TTarget& target, const TFolderFileEdit* edit,
+                                   const QByteArray& bytes) {
+  if (edit == nullptr) return bytes;
+  TRegularFileRead current;
+  if (target.OldFd >= 0 && (::fcntl(target.OldFd, F_GETFL) & O_ACCMODE) == O_RDWR)
+    ReadOpenFile(target.OldFd, current);
+  else
+    current = ReadRegularFile(fileName);  // none, or one this writer cannot hold: read as any reader does
+  return (*edit)(current);
+}
+
+TFolderFileWrite WriteFile(const String& fileName, const TFolderFileEdit* edit, const QByteArray& given,
+                           bool mustBeNew) {
   TFolderFileWrite result;
   const QByteArray path = QFile::encodeName(fileName);
   TTarget target;
   target.MustBeNew = mustBeNew;
-  struct stat named {};
-  if (::lstat(path.constData(), &named) == 0) {
-    if (const String obstacle = ObstacleOf(path, named.st_mode); !obstacle.isEmpty()) {
-      result.Reason = obstacle;
-      return result;
-    }
-    if (mustBeNew) {
-      result.Reason = SystemErrorReason(EEXIST);
-      return result;
-    }
-    // Opened to learn that the file may be written at all (a read-only file stops here with the
-    // system's reason) and for a write in place. O_NOFOLLOW and O_NONBLOCK close the gap after the
-    // look above: a link put there meanwhile fails the open, and a FIFO cannot block it.
-    const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    target.OldFd = ::open(path.constData(), O_RDWR | flags);
-    if (target.OldFd < 0 && errno == EACCES) target.OldFd = ::open(path.constData(), O_WRONLY | flags);
-    if (target.OldFd < 0 && errno != ENOENT) {
-      const int error = errno;
-      const String late = FolderFileObstacle(fileName);
-      result.Reason = late.isEmpty() ? SystemErrorReason(error) : late;
-      return result;
-    }
-    if (target.OldFd >= 0 && (::fstat(target.OldFd, &target.Old) != 0 || !S_ISREG(target.Old.st_mode))) {
-      ::close(target.OldFd);
-      result.Reason = String::fromUtf8(SReasonNotRegular).arg(FileKindText(target.Old.st_mode));
-      return result;
-    }
-  } else if (errno != ENOENT) {
-    result.Reason = SystemErrorReason(errno);
-    return result;
-  }
   const qsizetype slash = path.lastIndexOf('/');
   const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
   target.BaseName = path.mid(slash + 1);
-  target.Prefix = TemporaryPrefix(target.BaseName);
   target.FolderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (target.FolderFd < 0) target.FolderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   int error = target.FolderFd < 0 ? errno : 0;
-  if (error == 0) RemoveLeftovers(target.FolderFd, target.Prefix);
-  if (error == 0 && BeyondSizeLimit(bytes)) error = EFBIG;
+  const String refusal = error == 0 ? TakeFile(fileName, target) : String();
+  const std::optional<QByteArray> bytes = NewBytes(fileName, target, edit, given);
+  if (!bytes) return result;
+  if (!refusal.isEmpty()) {
+    result.Reason = refusal;
+    return result;
+  }
+  if (error == 0) {
+    const long nameMax = ::fpathconf(target.FolderFd, _PC_NAME_MAX);
+    target.Prefix = TemporaryPrefix(target.BaseName, nameMax > 0 ? nameMax : NAME_MAX);
+    if (target.Locked) RemoveLeftovers(target.FolderFd, target.Prefix);
+  }
+  if (error == 0 && BeyondSizeLimit(*bytes)) error = EFBIG;
   result.Created = target.OldFd >= 0;
   if (error == 0) {
-    switch (WriteBesideAndRename(target, bytes, error)) {
+    switch (WriteBesideAndRename(target, *bytes, error)) {
       case TRenamed::Done:
         result.Created = true;
         break;
@@ -354,12 +449,14 @@ TFolderFileWrite WriteFile(const String& fileName, const QByteArray& bytes, bool
         break;
       case TRenamed::NotKept:
         // Without a file of that name the folder simply takes no new file.
-        if (target.OldFd >= 0) error = RewriteInPlace(target.OldFd, target.Old, bytes);
+        if (target.OldFd >= 0) error = RewriteInPlace(target.OldFd, target.Old, *bytes);
         break;
     }
   }
-  if (target.OldFd >= 0 && ::close(target.OldFd) != 0 && error == 0) error = errno;
-  if (target.FolderFd >= 0) ::close(target.FolderFd);
+  if (target.OldFd >= 0) {
+    const int fd = std::exchange(target.OldFd, -1);
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
   if (error != 0) result.Reason = SystemErrorReason(error);
   return result;
 }
@@ -374,11 +471,15 @@ String FolderFileObstacle(const String& fileName) {
 }
 
 TFolderFileWrite WriteFolderFile(const String& fileName, const QByteArray& bytes, bool mustBeNew) {
-  return WriteFile(fileName, bytes, mustBeNew);
+  return WriteFile(fileName, nullptr, bytes, mustBeNew);
 }
 
 TFolderFileWrite RewriteFolderFile(const String& fileName, const QByteArray& bytes) {
-  return WriteFile(fileName, bytes, false);
+  return WriteFile(fileName, nullptr, bytes, false);
+}
+
+TFolderFileWrite EditFolderFile(const String& fileName, const TFolderFileEdit& edit) {
+  return WriteFile(fileName, &edit, QByteArray(), false);
 }
 
 bool RemoveFolderFile(const String& fileName) {

@@ -70,6 +70,8 @@ constexpr const char* SNoSpaceLeft = "на диске не осталось ме
 // Why a file of the program's folder is not written: what stands under its name instead.
 constexpr const char* SReasonNotRegular = "это не обычный файл, а %1";
 constexpr const char* SReasonSymbolicLink = "это символическая ссылка на \"%1\", а по ссылкам файлы не пишутся";
+// Why a file is not written: another write of it held it longer than %1 seconds.
+constexpr const char* SReasonFileBusy = "файл занят другой записью дольше %1 с";
 // Why a file named from outside is not read: %1 the largest size read.
 constexpr const char* SReasonFileTooLarge = "файл больше %1 байт";
 // Why a form resource is not read: %1 the largest size read.
