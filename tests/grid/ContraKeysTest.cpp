@@ -1,6 +1,7 @@
-// The navigation keys on grids with contra columns and rows (pinned to the far edge), pressed as
-// the keyboard presses them: to the window that has the focus. The current cell never goes into
-// the contra band: the keys stop at the last regular column or row, and none raises an error.
+// The navigation keys and the mouse on grids with contra columns and rows (pinned to the far
+// edge), pressed as the keyboard and the mouse press them: to the window under them. The current
+// cell never goes into the contra band: the keys stop at the last regular column or row, a click
+// there may move the record but not the column, and none raises an error.
 #include "EditTestSupport.h"
 #include "VAZideRuTestSupport.h"
 #include "grid/base/GridsEh.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,17 @@ struct TReportedErrors {
 };
 
 using ContraKeys = GridFixture;
+
+/// A left click (press and release) at a point of the grid's window.
+void ClickAt(TWinControl* control, const TPoint& point) {
+  const QPointF local(point.X, point.Y);
+  const QPointF global = control->Widget()->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(control->Widget(), &press);
+  QApplication::sendEvent(control->Widget(), &release);
+  Settle();
+}
 
 }  // namespace
 
@@ -136,4 +149,94 @@ TEST(ContraKeysBase, TheBaseGridsKeysStopAtTheLastRegularCell) {
     if (step.Row >= 0) EXPECT_EQ(grid->GetRow(), step.Row);
     EXPECT_LT(grid->GetRow(), grid->GetRowCount());
   }
+}
+
+// Four columns over 40 records, the last one or two pinned right; a click in a cell of each data
+// column, three rows down. A click on a contra column moves the record but leaves the column,
+// so no column is exited; a click on a regular one moves both. The frozen column and the
+// always-shown editor change nothing of that.
+TEST_F(ContraKeys, AClickOnAContraColumnMovesOnlyTheRecord) {
+  struct TOptionsCase {
+    const char* Name;
+    int Contra;
+    int Frozen;
+    bool AlwaysShowEditor;
+  } optionCases[] = {
+      {"one contra column", 1, 0, false},
+      {"two contra columns", 2, 0, false},
+      {"one contra column and a frozen one", 1, 1, false},
+      {"two contra columns and a frozen one", 2, 1, false},
+      {"one contra column, the editor always shown", 1, 0, true},
+      {"two contra columns, the editor always shown", 2, 0, true},
+      {"two contra columns, a frozen one, the editor always shown", 2, 1, true},
+  };
+  for (const char* field : {"Id", "Name", "Price", "Flag"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(field));
+  for (int i = 0; i < 4; ++i) Grid->GetColumns()->GetColumn(i)->SetWidth(100);
+  Attach(MakeGridTable(40));
+  int colExits = 0;
+  Grid->OnColExit = [&](TObject*) { ++colExits; };
+  for (const TOptionsCase& o : optionCases) {
+    SCOPED_TRACE(o.Name);
+    Grid->SetContraColCount(o.Contra);
+    Grid->SetFrozenCols(o.Frozen);
+    const TDBGridOptions always{dgAlwaysShowEditor};
+    Grid->SetOptions(o.AlwaysShowEditor ? Grid->GetOptions() + always : Grid->GetOptions() - always);
+    ASSERT_EQ(Grid->TCustomGridEh::GetContraColCount(), o.Contra) << "the contra band is laid out";
+    for (int clicked = 0; clicked < 4; ++clicked) {
+      SCOPED_TRACE(testing::Message() << "clicked data column " << clicked);
+      const bool contra = clicked >= 4 - o.Contra;
+      Grid->SetSelectedIndex(0);
+      Table->First();
+      Grid->SetFocus();
+      Settle();
+      ASSERT_EQ(Grid->GetSelectedIndex(), 0);
+      colExits = 0;
+      TReportedErrors errors;
+      const TRect cell = Grid->CellRect(Grid->DataToRawColumn(clicked), Grid->GetTopDataOffset() + 3);
+      ASSERT_GT(cell.Right, cell.Left) << "the cell shows";
+      ClickAt(Grid, TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+      EXPECT_EQ(errors.Messages, std::vector<std::string>());
+      EXPECT_EQ(Table->GetRecNo(), 4) << "the record clicked is current";
+      EXPECT_EQ(Grid->GetSelectedIndex(), contra ? 0 : clicked);
+      EXPECT_EQ(colExits, clicked == 0 || contra ? 0 : 1);
+      EXPECT_LT(Grid->GetCol(), Grid->GetColCount()) << "the current cell is a regular one";
+      EXPECT_EQ(Grid->GetEditorMode(), o.AlwaysShowEditor);
+    }
+  }
+  Grid->OnColExit = nullptr;
+}
+
+// From code, making a contra column current does nothing: neither SetSelectedIndex nor MoveCol
+// without a direction exits the current column or raises.
+TEST_F(ContraKeys, MakingAContraColumnCurrentFromCodeDoesNothing) {
+  for (const char* field : {"Id", "Name", "Price", "Flag"}) Grid->GetColumns()->Add()->SetFieldName(QString::fromLatin1(field));
+  for (int i = 0; i < 4; ++i) Grid->GetColumns()->GetColumn(i)->SetWidth(100);
+  Attach(MakeGridTable(40));
+  int colExits = 0;
+  Grid->OnColExit = [&](TObject*) { ++colExits; };
+  const struct {
+    const char* Name;
+    std::function<void(TVAZideRu*, int)> Call;
+  } calls[] = {
+      {"SetSelectedIndex", [](TVAZideRu* g, int i) { g->SetSelectedIndex(i); }},
+      {"MoveCol", [](TVAZideRu* g, int i) { g->MoveCol(i, 0, false); }},
+  };
+  for (int contra : {1, 2}) {
+    Grid->SetContraColCount(contra);
+    for (const auto& call : calls) {
+      for (int target = 4 - contra; target < 4; ++target) {
+        SCOPED_TRACE(testing::Message() << call.Name << " to data column " << target << ", ContraColCount " << contra);
+        Grid->SetSelectedIndex(1);
+        colExits = 0;
+        EXPECT_NO_THROW(call.Call(Grid, target));
+        EXPECT_EQ(Grid->GetSelectedIndex(), 1);
+        EXPECT_EQ(colExits, 0);
+        EXPECT_LT(Grid->GetCol(), Grid->GetColCount());
+      }
+      SCOPED_TRACE(call.Name);
+      call.Call(Grid, 0);
+      EXPECT_EQ(Grid->GetSelectedIndex(), 0) << "a regular column is still reached";
+    }
+  }
+  Grid->OnColExit = nullptr;
 }

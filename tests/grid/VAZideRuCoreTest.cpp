@@ -2,11 +2,14 @@
 // field map, default and stored columns, and following a plain dataset through the data link's
 // buffer window with its scroll bar.
 #include "VAZideRuTestSupport.h"
+#include "sql/ADODB.h"
+#include "sql/DatabaseFile.h"
 #include "system/ScopeGuard.h"
 #include "system/ValueLimits.h"
-#include "ui/KeptImage.h"
 
-#include <algorithm>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <climits>
 
 namespace {
@@ -303,18 +306,68 @@ TEST_F(BufferGridFixture, BufferFollowsTheClientHeightAndTheCurrentRowTheActiveR
   EXPECT_EQ(Grid->GetTopRow(), Grid->GetFixedRows()) << "the grid itself never scrolls on this road";
 }
 
-// A grid as tall as a window may be asks for a buffer per row that the screens can show, not
-// per row of its height: the dataset makes every buffer it is asked for.
-TEST_F(BufferGridFixture, ATallGridAsksForNoMoreBuffersThanTheScreensShowRows) {
-  Attach(MakeGridTable(100));
-  Grid->SetHeight(INT_MAX);
-  QApplication::processEvents();
-  Grid->LayoutChanged();
-  ASSERT_EQ(Grid->GetHeight(), kMaxControlExtent);
-  const int buffers = Grid->GetDataLink()->GetBufferCount();
-  EXPECT_GT(buffers, 1);
-  EXPECT_LE(buffers, MaxWindowSize().height() / Grid->GetDefaultDataRowHeight());
-  EXPECT_EQ(Grid->DataRowCount(), std::min(buffers, 100));
+// A tall grid over a query shows records down to its bottom: one record buffer for each row of
+// its client area, as far as a window can be tall. A grid past that (the largest size a control
+// keeps) asks for no more buffers than the tallest window shows rows. The rows drawn are read
+// from the grid painted whole.
+TEST_F(BufferGridFixture, ATallGridOverAQueryShowsRowsDownToItsBottom) {
+  QTemporaryDir dir;
+  const String path = dir.filePath(QStringLiteral("tall.db"));
+  CreateSQLiteDatabaseFile(path, QStringLiteral("CREATE TABLE T (Id INTEGER PRIMARY KEY, Name VARCHAR(40));"
+                                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 3000) INSERT INTO T SELECT i, 'Запись ' || i || ' Row' FROM n;"));
+  TADOConnection connection(nullptr);
+  connection.SetConnectionString(QStringLiteral("Data Source=") + path);
+  TADOQuery query(nullptr);
+  query.SetConnection(&connection);
+  query.GetSQL()->SetText(QStringLiteral("SELECT Id, Name FROM T ORDER BY Id"));
+  query.Open();
+  Grid->GetColumns()->Add()->SetFieldName(QStringLiteral("Name"));
+  Source->SetDataSet(&query);
+  Grid->SetDataSource(Source);
+  const struct {
+    const char* Height;
+    int Value;
+    bool ToTheBottom;
+  } cases[] = {{"2000", 2000, true}, {"3000", 3000, true}, {"2147483647", INT_MAX, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Height);
+    Grid->SetHeight(c.Value);
+    QApplication::processEvents();
+    Grid->LayoutChanged();
+    const int rowHeight = Grid->GetDefaultDataRowHeight() + Grid->GetGridLineWidth();
+    const int buffers = Grid->GetDataLink()->GetBufferCount();
+    EXPECT_EQ(Grid->DataRowCount(), buffers) << "every buffer holds a record";
+    if (!c.ToTheBottom) {
+      ASSERT_EQ(Grid->GetHeight(), kMaxControlExtent);
+      EXPECT_GT(buffers, 1);
+      // No window is taller than X11's 16-bit coordinates reach.
+      EXPECT_LE(buffers, 32767 / Grid->GetDefaultDataRowHeight());
+      continue;
+    }
+    ASSERT_EQ(Grid->GetHeight(), c.Value);
+    TCanvasRecorder recorder;
+    TCanvas canvas;
+    canvas.SetRecorder(&recorder);
+    Grid->PaintTo(&canvas);
+    // The lowest record text drawn, and the record it is.
+    int lowest = -1;
+    String lowestText;
+    static const QRegularExpression kRecordText(QStringLiteral("^Text \\d+,(\\d+) \"(Запись \\d+ Row)\""));
+    for (const String& call : recorder.Calls) {
+      const QRegularExpressionMatch m = kRecordText.match(call);
+      if (m.hasMatch() && m.captured(1).toInt() > lowest) {
+        lowest = m.captured(1).toInt();
+        lowestText = m.captured(2);
+      }
+    }
+    EXPECT_EQ(lowestText, QStringLiteral("Запись %1 Row").arg(buffers));
+    const TRect last = Grid->CellRect(Grid->DataToRawColumn(0), Grid->GetRowCount() - 1);
+    EXPECT_LE(last.Top, lowest) << "the text is the last row's";
+    EXPECT_GT(last.Bottom + rowHeight, Grid->GetClientHeight()) << "the last row ends within a row of the bottom";
+    EXPECT_LE(last.Bottom, Grid->GetClientHeight());
+  }
+  Grid->SetDataSource(nullptr);
 }
 
 TEST_F(BufferGridFixture, SequencedScrollBarAndFiveStepBar) {

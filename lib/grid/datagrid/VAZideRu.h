@@ -2438,6 +2438,10 @@ public:
   /// Whether the data column lies in the contra band pinned to the right edge, where the current
   /// cell never goes.
   bool IsContraDataColumn(int dataCol) const { return DataToRawColumn(dataCol) >= TCustomGridEh::GetColCount(); }
+  /// The tallest window a desktop makes: X11 keeps a window's size in 16-bit coordinates (and
+  /// the toolkit's X11 layer bounds every window to it). A grid's record buffers stop at the
+  /// rows of that height.
+  static constexpr int kTallestWindow = 32767;
   int DataRowCount() const { return GetRowCount() - GetTopDataOffset(); }
   void SetRowCount(int value);
   void SetCol(int value);

@@ -9,7 +9,6 @@
 #include "system/ScopeGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/Forms.h"
-#include "ui/KeptImage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -677,9 +676,9 @@ void TCustomVAZideRu::UpdateRowCount() {
   if (FOptions.Contains(dgTitles)) SetRowHeights(0, FTitleRowHeight);
   SetTopRow(GetFixedRows());
   if (FDataLink->GetActive() && FDataLink->GetRecordCount() > 0 && HandleAllocated()) {
-    // One record buffer per row that can show: no more than the screens hold, however tall the
-    // grid is.
-    const int shown = std::min(GetClientHeight(), MaxWindowSize().height());
+    // One record buffer per row of the client area: all of it can come into view (a scrolled
+    // parent shows any part). Past the tallest window nothing can show, however tall the grid is.
+    const int shown = std::min(GetClientHeight(), kTallestWindow);
     FDataLink->SetBufferCount(std::max(1, (shown - fixed) / std::max(1, h)));
     SetRowCount(FDataLink->GetRecordCount() + offset);
     SetContraRowCount(FFooterRowCount >= 1 ? FFooterRowCount : 0);

@@ -809,8 +809,9 @@ void TCustomVAZideRu::MoveCol(int dataCol, int direction, bool select) {
     while (dataCol >= 0 && dataCol < count && !FColumns->GetColumn(dataCol)->GetVisible()) dataCol += direction;
     if (dataCol < 0 || dataCol >= count) return;
   }
-  // Contra columns stay pinned to the far edge: a step never lands on them.
-  if (direction != 0 && IsContraDataColumn(dataCol)) return;
+  // Contra columns stay pinned to the far edge: neither a step nor a click nor a call from code
+  // makes one current.
+  if (IsContraDataColumn(dataCol)) return;
   if (dataCol != GetSelectedIndex()) {
     const int before = GetSelectedIndex();
     ColExit();
