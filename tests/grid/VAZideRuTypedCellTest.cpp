@@ -136,7 +136,8 @@ TEST_F(TypedCellFixture, TypingIsStoredOrNeverTaken) {
     SCOPED_TRACE(c.Name);
     TDataSet* ds = DataSet(c.Source);
     TField* field = ds->FieldByName(QString::fromLatin1(c.Field));
-    ASSERT_EQ(field->GetDataType(), c.Type) << "the column's kind";
+    EXPECT_EQ(field->GetDataType(), c.Type) << "the column's kind";
+    if (field->GetDataType() != c.Type) continue;
     // Each row starts from "beta"; a query's rows are reset through the table beneath it.
     if (c.Type != ftBlob) {
       TDataSet* writer = c.Source == TSource::Memory ? ds : FileTable.get();
