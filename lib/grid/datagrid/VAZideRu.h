@@ -2300,6 +2300,14 @@ public:
   void SetDrawGraphicData(bool value);
   bool GetDrawMemoText() const { return FDrawMemoText; }
   void SetDrawMemoText(bool value);
+  /// Whether the field's cells show and edit its whole text: a memo, narrow or wide (a SQLite
+  /// text column of no or a long length is a wide one), or a character large object, under
+  /// DrawMemoText. Other large objects show their kind and take no typing.
+  bool ShowsMemoText(const TField* field) const {
+    if (!FDrawMemoText || !field) return false;
+    const TFieldType type = field->GetDataType();
+    return type == ftMemo || type == ftWideMemo || type == ftOraClob;
+  }
   TVAZideRuEditActions GetEditActions() const { return FEditActions; }
   void SetEditActions(TVAZideRuEditActions value) { FEditActions = value; }
   TEditButtonsShowOptionsEh GetEditButtonsShowOptions() const { return FEditButtonsShowOptions; }
@@ -2494,6 +2502,9 @@ public:
   void MTViewDataEvent(int rowNum, TMTViewEventTypeEh event, int oldRowNum) override;
   void MTUpdateRowCount();
   void MTScroll(int distance);
+  /// Reloads a shown editor when the current cell's edit text changed under it, as a change of
+  /// the record makes it.
+  void InvalidateEditorOnTextChange();
   void FetchRecordsInView();
   void MTUpdateTopRow();
   int SafeMoveTop(int aRow, bool onlyCalc);

@@ -15,10 +15,17 @@
 
 namespace {
 
-bool IsMemoType(TFieldType t) { return t == ftMemo || t == ftOraClob; }
+/// A memo's whole text as the editor holds it: every line break as CR LF.
+String MemoEditText(const TField* f) {
+  String text = f->GetAsString();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return text;
+}
 
 bool IsWordWrapType(TFieldType t) {
-  return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftWideString || t == ftOraClob;
+  return t == ftString || t == ftMemo || t == ftWideMemo || t == ftFmtMemo || t == ftWideString || t == ftOraClob;
 }
 
 bool IsCheckNumericType(TFieldType t) {
@@ -741,7 +748,7 @@ String TColumnEh::DisplayText() const {
     return String();
   }
   TCustomVAZideRu* grid = GetGrid();
-  if (grid && grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) return f->GetAsString();
+  if (grid && grid->ShowsMemoText(f)) return f->GetAsString();
   if (GetColumnType() == ctLookupField && FDropDownSpecRow->GetVisible()) {
     TDataSet* ds = f->GetDataSet();
     Variant key = ds ? ds->GetFieldValue(f->GetKeyFields()) : Variant();
@@ -775,7 +782,7 @@ String TColumnEh::EditText() const {
   if (!f || GetColumnType() == ctKeyImageList) return String();
   if (!(FKeyList && FKeyList->GetCount() > 0)) {
     TCustomVAZideRu* grid = GetGrid();
-    if (grid && grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) return f->GetAsString();
+    if (grid && grid->ShowsMemoText(f)) return MemoEditText(f);
     if (GetColumnType() != ctLookupField) return f->GetText();
   }
   return DisplayText();
@@ -788,14 +795,7 @@ String TColumnEh::GetEditText() {
   TField* f = GetField();
   if (f) {
     if (!(FKeyList && FKeyList->GetCount() > 0)) {
-      if (grid->GetDrawMemoText() && IsMemoType(f->GetDataType())) {
-        text = f->GetAsString();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-      } else {
-        text = f->GetText();
-      }
+      text = grid->ShowsMemoText(f) ? MemoEditText(f) : f->GetText();
     } else {
       int i = FKeyList->IndexOf(f->GetText());
       text = (i >= 0 && i < GetPickList()->GetCount()) ? GetPickList()->Get(i) : String();
@@ -914,7 +914,7 @@ void TColumnEh::UpdateDataValues(const String& text, const Variant& value, bool 
   TField* f = GetField();
   if (!handled && f) {
     if (use) {
-      if (grid->GetDrawMemoText() && IsMemoType(f->GetDataType()))
+      if (grid->ShowsMemoText(f))
         f->SetAsString(t);
       else
         f->SetText(t);
@@ -953,7 +953,7 @@ bool TColumnEh::CanModify(bool explicitEdit) {
   bool editable = false;
   TField* target = TargetField(editable);
   if (!editable || !target) return false;
-  bool memoOk = grid && grid->GetDrawMemoText() && IsMemoType(target->GetDataType());
+  bool memoOk = grid && grid->ShowsMemoText(target);
   if (!target->GetCanModify()) return false;
   if (target->IsBlob() && !target->OnSetText && !memoOk) return false;
   if (grid && !grid->GetAllowedOperations().Contains(alopUpdateEh)) return false;

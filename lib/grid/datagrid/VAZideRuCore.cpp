@@ -702,9 +702,15 @@ void TCustomVAZideRu::UpdateActive() {
       MoveColRow(GetCol(), target, true, false);
       InvalidateEditor();
     }
-    TField* f = GetSelectedField();
-    if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
+    InvalidateEditorOnTextChange();
   }
+}
+
+// The editor shows the column's edit text (a memo's whole text under DrawMemoText, not the
+// field's "(MEMO)"): only a change of that text reloads it, else typing is lost to the reload.
+void TCustomVAZideRu::InvalidateEditorOnTextChange() {
+  TColumnEh* c = GetCurrentColumn();
+  if (c && c->GetField() && GetEditorMode() && c->EditText() != FEditText) InvalidateEditor();
 }
 
 void TCustomVAZideRu::Scroll(int distance) {
@@ -1009,8 +1015,7 @@ bool TCustomVAZideRu::CanEditModifyText() {
     for (TField* k : keys) modifiable = modifiable && k->GetCanModify();
   }
   if (!modifiable) return false;
-  if (f->IsBlob() && !f->OnSetText && !(FDrawMemoText && (f->GetDataType() == ftMemo || f->GetDataType() == ftOraClob)))
-    return false;
+  // The column's rule also refuses a large object that is not shown as memo text.
   if (!c->CanModify(false)) return false;
   FDataLink->Edit();
   bool editing = FDataLink->GetEditing();

@@ -287,7 +287,6 @@ void TDBGridInplaceEdit::UpdateContents() {
   FLoading = true;
   auto loaded = Finally([&] { FLoading = false; });
   SetEditStyle(ColumnEditStyle(grid, column));
-  SetReadOnly(column->GetReadOnly());
   GetFont()->Assign(column->GetFont());
   // The cell-parameter events may give the editor its colour, text, image and read-only state.
   TColCellParamsEh* params = grid->GetCellParams();
@@ -302,10 +301,10 @@ void TDBGridInplaceEdit::UpdateContents() {
   if (!grid->IsLoading()) column->GetColCellParams(true, params);
   SetColor(params->Background);
   FImageIndex = params->ImageIndex;
-  // A cell the column's parameter event makes read-only takes no typing: the event also decides
-  // CanModify, so comparing with it alone would never see the event's word.
-  const bool eventSaysReadOnly = params->ReadOnly && column->OnGetCellParams && column->GetField();
-  if (params->ReadOnly != readOnly || eventSaysReadOnly) SetReadOnly(params->ReadOnly);
+  // A cell the grid will not write (a read-only field or dataset, a large object that is not
+  // shown as memo text) opens read-only, and so does one the column's parameter event makes
+  // read-only: no cell takes typing that is then dropped. The event's word decides.
+  SetReadOnly(params->ReadOnly);
   const String text = params->Text;
   SetText(String());
   SetEditMask(column->GetEditMask());

@@ -188,8 +188,7 @@ void TCustomVAZideRu::MTScroll(int distance) {
       InvalidateEditor();
       InvalidateRow(GetRow());
     }
-    TField* f = GetSelectedField();
-    if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
+    InvalidateEditorOnTextChange();
   }
   InvalidateFooter();
   UpdateScrollBar();

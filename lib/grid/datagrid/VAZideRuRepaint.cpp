@@ -134,8 +134,7 @@ void TCustomVAZideRu::RecordChanged(TField* field) {
   const bool editCopy = !field && editEntered && RowShowsItsEdit(CurrentRecordRow());
   if (!editCopy && !InvalidateFieldCells(this, field)) InvalidateRecordRow(CurrentRecordRow());
   InvalidateRecordFooter();
-  TField* f = GetSelectedField();
-  if (f && GetEditorMode() && f->GetText() != FEditText) InvalidateEditor();
+  InvalidateEditorOnTextChange();
 }
 
 void TCustomVAZideRu::InvalidateRecordFooter() {

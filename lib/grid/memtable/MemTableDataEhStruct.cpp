@@ -52,7 +52,7 @@ TVarType VarTypeForFieldType(TFieldType dataType) {
     case ftFloat: return varDouble;
     case ftCurrency: case ftBCD: return varCurrency;
     case ftDate: case ftTime: case ftDateTime: return varDate;
-    case ftWideString: return varOleStr;
+    case ftWideString: case ftWideMemo: return varOleStr;
     case ftLargeint: return varInt64;
     case ftVariant: return varVariant;
     case ftInterface: return varUnknown;
@@ -372,7 +372,8 @@ TMTBlobDataFieldEh::TMTBlobDataFieldEh(TComponent* aOwner) : TMTDataFieldEh(aOwn
 
 void TMTBlobDataFieldEh::AssignDataType(TFieldType dataType) {
   NoteMTStructChangeEh();
-  if (dataType >= ftBlob && dataType <= ftOraClob)
+  // A wide memo stays one: its number comes after the other large objects'.
+  if ((dataType >= ftBlob && dataType <= ftOraClob) || dataType == ftWideMemo)
     FBlobType = dataType;
 }
 
