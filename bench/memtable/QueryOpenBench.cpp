@@ -19,10 +19,9 @@
 // The last lines are "<case>_ms VALUE" and, given the other build's figure for the same case,
 // "ratio VALUE" (this build's over that one).
 #include "classes/Strings.h"
+#include "db/FieldDefs.h"
 #include "db/Fields.h"
 #include "sql/ADODB.h"
-
-#include "db/FieldDefs.h"
 
 #include <QCoreApplication>
 #include <QFile>

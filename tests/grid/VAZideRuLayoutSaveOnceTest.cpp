@@ -3,9 +3,10 @@
 // no, few and forty columns (Russian and Latin field names, two columns of one field) and files
 // that are missing, empty, or hold other sections, Cyrillic, a byte-order mark, LF line ends, no
 // last line break, code page 1251, and a stale layout of the same grid.
+#include "grid/datagrid/VAZideRu.h"
+
 #include "classes/IniFile.h"
 #include "classes/RegIniFile.h"
-#include "grid/datagrid/VAZideRu.h"
 #include "system/ScopeGuard.h"
 #include "ui/Forms.h"
 

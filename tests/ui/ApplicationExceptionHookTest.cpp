@@ -1,8 +1,9 @@
 // The class library's failures that have no caller to raise to reach the application's exception
 // handling: a file stream whose last flush, made by its destructor, fails is reported to
 // Application->OnException (or its exception box) like any other unhandled exception.
-#include "FileWriteTestSupport.h"
 #include "classes/ApplicationException.h"
+
+#include "FileWriteTestSupport.h"
 #include "classes/Streams.h"
 #include "system/Exceptions.h"
 #include "system/SysConst.h"
