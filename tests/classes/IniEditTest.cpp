@@ -209,6 +209,24 @@ TEST(IniEdit, AMixedFileIsEditedByteExactly) {
   }
 }
 
+// A line of a mixed file written twice, the first time with an empty value: the second value is
+// what a fresh read of the bytes sees, whatever of the line's old bytes the first write kept.
+TEST(IniEdit, AMixedFileLineWrittenTwiceReadsItsLastValue) {
+  const QByteArray bytes = "\xEF\xBB\xBF" + Utf8("[x]\r\nOptions= x \r\n") + Cp1251("Lev1=ключ\r\n");
+  const char* const firstValues[] = {"", " ", "длинное значение", "\"q\""};
+  for (const char* first : firstValues) {
+    TMemIniFile ini{String()};
+    ini.LoadFromBytes(bytes);
+    ini.WriteString(QStringLiteral("x"), QStringLiteral("Options"), String::fromUtf8(first));
+    ini.WriteString(QStringLiteral("x"), QStringLiteral("Options"), QStringLiteral("1"));
+    TMemIniFile again{String()};
+    again.LoadFromBytes(ini.SaveToBytes());
+    EXPECT_EQ(again.ReadString(QStringLiteral("x"), QStringLiteral("Options"), String()), QStringLiteral("1"))
+        << "first value \"" << first << '"';
+    EXPECT_EQ(again.ReadString(QStringLiteral("x"), QStringLiteral("Lev1"), String()), QStringLiteral("ключ")) << first;
+  }
+}
+
 // A value holding a line break written over the last line of a file that ended without one, after
 // a section was added behind that line: the break added for the section follows the value's last
 // line, so the section still starts a line of its own.

@@ -724,7 +724,13 @@ void TMemIniFile::WriteString(const String& section, const String& ident, const 
       line.ValueLength = made.ValueLength;
       // Among bytes read as code page 1251, what stands before the value keeps its own bytes:
       // only the value is written anew (in UTF-8).
-      if (FStrayBytes && !old.Changed) FKeptPrefixes[key] = KeptPrefix(old);
+      // A line changed before keeps its kept bytes only while they still stand before its value:
+      // a value that began earlier (an empty one) was followed by new text in their place.
+      if (FStrayBytes && !old.Changed) {
+        FKeptPrefixes[key] = KeptPrefix(old);
+      } else if (const auto at = FKeptPrefixes.find(key); at != FKeptPrefixes.end() && at->second.Chars > old.ValueAt) {
+        FKeptPrefixes.erase(at);
+      }
       line.Changed = true;
       FLines.pop_back();
       FChanged = true;
