@@ -389,6 +389,34 @@ void TMemIniFile::LoadFromBytes(const QByteArray& bytes, TEncoding encoding, qsi
   FModified = false;
 }
 
+// What a line is: a section header (from then on key lines count), a key line with its name and
+// value, or anything else (blank, a comment, a line before the first header).
+void TMemIniFile::ClassifyLine(TLine& line, QStringView raw, bool& inSection) const {
+  const QStringView trimmed = raw.trimmed();
+  const qsizetype close = trimmed.startsWith(QLatin1Char('[')) ? trimmed.indexOf(QLatin1Char(']')) : -1;
+  if (close > 0) {
+    const QStringView name = trimmed.mid(1, close - 1).trimmed();
+    line.Kind = lkHeader;
+    line.NameAt = std::uint32_t(name.data() - raw.data());
+    line.NameLength = std::uint32_t(name.size());
+    inSection = true;
+    return;
+  }
+  if (!inSection || trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')) ||
+      (FHashComments && trimmed.startsWith(QLatin1Char('#'))))
+    return;
+  // "=x" with nothing before the sign is no key.
+  const qsizetype eq = raw.indexOf(QLatin1Char('='));
+  const QStringView key = eq > 0 ? raw.left(eq).trimmed() : QStringView();
+  if (key.isEmpty()) return;
+  const QStringView value = raw.mid(eq + 1).trimmed();
+  line.Kind = lkKey;
+  line.NameAt = std::uint32_t(key.data() - raw.data());
+  line.NameLength = std::uint32_t(key.size());
+  line.ValueAt = std::uint32_t(value.isEmpty() ? eq + 1 : value.data() - raw.data());
+  line.ValueLength = std::uint32_t(value.size());
+}
+
 // Lines, section headers and key lines of FText from `from` to `to`, appended to FLines and chained
 // in their order (not yet into the file's). With `read` they are the bytes read, from FMarkSize on,
 // and each goes into the sections as it is made.
@@ -430,30 +458,7 @@ void TMemIniFile::Split(qsizetype from, qsizetype to, bool inSection, TSectionsM
     } else {
       line.Changed = true;
     }
-    const QStringView raw(text + start, end - start);
-    const QStringView trimmed = raw.trimmed();
-    const qsizetype close = trimmed.startsWith(QLatin1Char('[')) ? trimmed.indexOf(QLatin1Char(']')) : -1;
-    if (close > 0) {
-      const QStringView name = trimmed.mid(1, close - 1).trimmed();
-      line.Kind = lkHeader;
-      line.NameAt = std::uint32_t(name.data() - raw.data());
-      line.NameLength = std::uint32_t(name.size());
-      inSection = true;
-    } else if (inSection && !trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) &&
-               !(FHashComments && trimmed.startsWith(QLatin1Char('#')))) {
-      // "=x" with nothing before the sign is no key.
-      const qsizetype eq = raw.indexOf(QLatin1Char('='));
-      const QStringView key = eq > 0 ? raw.left(eq).trimmed() : QStringView();
-      if (!key.isEmpty()) {
-        const QStringView afterSign = raw.mid(eq + 1);
-        const QStringView value = afterSign.trimmed();
-        line.Kind = lkKey;
-        line.NameAt = std::uint32_t(key.data() - raw.data());
-        line.NameLength = std::uint32_t(key.size());
-        line.ValueAt = std::uint32_t(value.isEmpty() ? eq + 1 : value.data() - raw.data());
-        line.ValueLength = std::uint32_t(value.size());
-      }
-    }
+    ClassifyLine(line, QStringView(text + start, end - start), inSection);
     if (index > first) {
       line.Prev = index - 1;
       FLines[index - 1].Next = index;

@@ -188,6 +188,7 @@ private:
     std::vector<std::uint32_t> Pending;
   };
   void Split(qsizetype from, qsizetype to, bool inSection, TSectionsMade* read);
+  void ClassifyLine(TLine& line, QStringView raw, bool& inSection) const;
   void ClearSections(size_t headers);
   void AddToSections(std::uint32_t line, TSectionsMade& made);
   void StorePending(TSectionsMade& made);

@@ -287,6 +287,8 @@ private:
   void ReadColumnTypes();
   /// The select's columns (FColumns) and all its rows.
   std::vector<std::unique_ptr<Row>> ReadRows();
+  void TypeColumnRead(int i, unsigned classes, const QList<TSqlColumnInfo>& opened,
+                      std::vector<std::unique_ptr<Row>>& rows);
   void LoadRows();
   /// Gives each column of NULLs alone the type of the persistent field bound to it.
   void TakeBoundFieldTypes();

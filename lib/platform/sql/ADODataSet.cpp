@@ -396,6 +396,43 @@ void TCustomADODataSet::CheckFits(const TSqlStatement& statement, int column, TF
   if (!range.isEmpty()) ValueDoesNotFit(statement.ColumnText(column), column, rowNumber, range, undone);
 }
 
+// A column typed by its values once all of them are read (`classes`: their storage classes): each
+// value is given the column's type, and a refresh keeps the type the fields were bound to.
+void TCustomADODataSet::TypeColumnRead(int i, unsigned classes, const QList<TSqlColumnInfo>& opened,
+                                       std::vector<std::unique_ptr<Row>>& rows) {
+  TSqlColumnInfo& column = FColumns[i];
+  TypeColumnByValues(column, classes);
+  const unsigned values = classes & ~SqlStorageBit(SQLITE_NULL);
+  bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
+  // A refresh keeps the type the fields were bound to when the dataset opened. A column of
+  // NULLs alone has the type of the form's field bound to it, which its values now must fit as
+  // they would at binding.
+  if (i < opened.size()) {
+    const bool bindsAgain = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields();
+    const TField* field = bindsAgain ? FindField(column.Name) : nullptr;
+    if (field && field->GetFieldKind() == fkData) CheckFieldFitsDef(field, column.DataType, column.Size);
+    if (opened[i].DataType != column.DataType) {
+      column.DataType = opened[i].DataType;
+      column.Size = opened[i].Size;
+      convert = true;
+    }
+  }
+  // An integer column's values are all integers, unless a refresh brought others; a narrower
+  // field on it needs each in its range.
+  qint64 low = 0, high = 0;
+  const TFieldType checkedType = CheckedType(i);
+  const bool integer = IntegerTypeRange(checkedType, low, high);
+  if (!convert && (!integer || checkedType == column.DataType)) return;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    Variant& value = rows[r]->Values[i];
+    if (value.IsClear()) continue;
+    if (!integer)
+      value = ValueOfColumnType(value, column.DataType);
+    else if (!value.IsOrdinal() || value.ToInt64() < low || value.ToInt64() > high)
+      ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
+  }
+}
+
 std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows() {
   const QList<TSqlColumnInfo> opened = FCursorOpen ? FColumns : QList<TSqlColumnInfo>();
   // A refresh that fails keeps the open rows: their columns stay as they were read, too.
@@ -433,40 +470,8 @@ std::vector<std::unique_ptr<TCustomADODataSet::Row>> TCustomADODataSet::ReadRows
     rows.push_back(std::move(row));
   }
 
-  for (int i = 0; i < columnCount; ++i) {
-    TSqlColumnInfo& column = FColumns[i];
-    if (column.DataType != ftUnknown) continue;
-    TypeColumnByValues(column, classes[i]);
-    const unsigned values = classes[i] & ~SqlStorageBit(SQLITE_NULL);
-    bool convert = (values & (values - 1)) != 0;  // values of several classes: each in the column's type
-    // A refresh keeps the type the fields were bound to when the dataset opened. A column of
-    // NULLs alone has the type of the form's field bound to it, which its values now must fit as
-    // they would at binding.
-    if (i < opened.size()) {
-      const bool bindsAgain = opened[i].OnlyNulls && !column.OnlyNulls && !GetDefaultFields();
-      const TField* field = bindsAgain ? FindField(column.Name) : nullptr;
-      if (field && field->GetFieldKind() == fkData) CheckFieldFitsDef(field, column.DataType, column.Size);
-      if (opened[i].DataType != column.DataType) {
-        column.DataType = opened[i].DataType;
-        column.Size = opened[i].Size;
-        convert = true;
-      }
-    }
-    // An integer column's values are all integers, unless a refresh brought others; a narrower
-    // field on it needs each in its range.
-    qint64 low = 0, high = 0;
-    const TFieldType checkedType = CheckedType(i);
-    const bool integer = IntegerTypeRange(checkedType, low, high);
-    if (!convert && (!integer || checkedType == column.DataType)) continue;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      Variant& value = rows[r]->Values[i];
-      if (value.IsClear()) continue;
-      if (!integer)
-        value = ValueOfColumnType(value, column.DataType);
-      else if (!value.IsOrdinal() || value.ToInt64() < low || value.ToInt64() > high)
-        ValueDoesNotFit(ValueOfColumnType(value, ftWideString).ToString(), i, int(r) + 1, IntegerRangeText(low, high));
-    }
-  }
+  for (int i = 0; i < columnCount; ++i)
+    if (FColumns[i].DataType == ftUnknown) TypeColumnRead(i, classes[i], opened, rows);
   read = true;
   return rows;
 }
